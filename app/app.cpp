@@ -1,0 +1,3 @@
+#include "app/app.h"
+
+int app::Main(int, char**) { return 0; }

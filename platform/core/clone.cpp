@@ -1,0 +1,76 @@
+#include "platform/core/clone.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+
+namespace platform {
+
+namespace {
+
+using Mapping = std::vector<std::pair<const Object*, Object*>>;
+
+SceneObject& CopyNode(const SceneObject& src, ObjectMaker& maker, Mapping& map) {
+  SceneObject& dst = maker.Make(src.name());
+  dst.SetTag(src.tag());
+  dst.SetLayer(src.layer());
+  dst.SetActive(src.activeSelf());
+  Transform& t = dst.transform();
+  const Transform& s = src.transform();
+  t.SetLocalPosition(s.localPosition());
+  t.SetLocalRotation(s.localRotation());
+  t.SetLocalScale(s.localScale());
+  map.emplace_back(&src, &dst);
+  map.emplace_back(&s, &t);
+  for (const auto& c : src.components()) {
+    std::unique_ptr<Component> copy = c->Clone();
+    map.emplace_back(c.get(), copy.get());
+    dst.AddComponent(std::move(copy));
+  }
+  for (const Transform* child : s.children()) {
+    SceneObject& childCopy = CopyNode(child->gameObject(), maker, map);
+    childCopy.transform().SetParent(&t, false);
+  }
+  return dst;
+}
+
+// Points declared references at the copies of their targets.
+class Remapper final : public FieldVisitor {
+ public:
+  explicit Remapper(const Mapping& sorted) : map_(sorted) {}
+  void Visit(const char*, const FieldRef& field) override { Remap(field); }
+
+ private:
+  void Remap(const FieldRef& field) {
+    if (field.kind == FieldKind::List) {
+      const std::size_t n = field.list->size(field.ptr);
+      for (std::size_t i = 0; i < n; ++i) Remap(field.list->element(field.ptr, i));
+      return;
+    }
+    if (field.kind != FieldKind::Ref) return;
+    const Object* target = field.ref->get(field.ptr);
+    if (!target) return;
+    const auto it = std::lower_bound(map_.begin(), map_.end(), target,
+                                     [](const auto& entry, const Object* key) { return entry.first < key; });
+    if (it != map_.end() && it->first == target) field.ref->assignExact(field.ptr, it->second);
+  }
+  const Mapping& map_;
+};
+
+}  // namespace
+
+SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker) {
+  Mapping map;
+  map.reserve(16);
+  SceneObject& root = CopyNode(original, maker, map);
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Remapper remap(map);
+  for (const auto& [src, dst] : map) {
+    if (auto* c = dynamic_cast<Component*>(dst); c && c != &c->gameObject().transform()) c->VisitFields(remap);
+  }
+  return root;
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+/// Components and behaviours: what the engine attaches to scene objects and calls each frame.
+
+#include <memory>
+
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/task.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class Collider;
+
+/// Anything attached to a scene object. Engine-level hooks (Awake, OnEnable, OnDisable,
+/// OnDestroy) are called for every component; the per-frame hooks live on `Behaviour`.
+///
+/// Activation rules: `Awake` runs once, when the object is first active in the scene (at
+/// creation, or at its first activation). `OnEnable` follows whenever the component is enabled
+/// and its object active in the hierarchy; `OnDisable` when either stops being so. Objects that
+/// are only templates get no calls at all.
+class Component : public Object {
+ public:
+  Component() = default;
+  /// Copies editor-set state only; the copy belongs to no object until attached.
+  Component(const Component& other) : Object(), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled, on an object active in the hierarchy of the running scene, and awake.
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  /// A copy of this component with its fields (used by `Instantiate`).
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  /// Declares the editor-set fields, for the asset loader and reference remapping.
+  virtual void VisitFields(FieldVisitor&) {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class Transform;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;     // Awake has run
+  bool enableCalled_ = false;  // OnEnable ran last (rather than OnDisable)
+  bool removed_ = false;   // Destroy has taken effect or is under way
+  bool pendingDestroy_ = false;
+};
+
+/// A game component that the engine calls every frame and every physics step.
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other) {}
+
+  /// Once, before the first FixedUpdate or Update after the behaviour is first enabled.
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  /// Another collider began to overlap one of this object's colliders (one of them a trigger).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+  /// Runs `task` now up to its first wait; it then belongs to this behaviour and stops when
+  /// the object is deactivated or destroyed. On an inactive object nothing runs and the handle
+  /// is empty.
+  TaskHandle StartTask(Task task);
+  void StopTask(TaskHandle& handle);
+  void StopAllTasks();
+
+  bool started() const { return started_; }
+
+ private:
+  friend class Engine;
+  friend class TaskScheduler;
+  bool started_ = false;
+  bool startQueued_ = false;
+  int taskCount_ = 0;  // lets deactivation skip behaviours with nothing running
+};
+
+/// Gives a component class its `Clone`: `class Tile : public ComponentOf<Tile> { ... };`.
+template <class Derived, class Base = Behaviour>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace platform

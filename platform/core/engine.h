@@ -1,0 +1,233 @@
+#pragma once
+/// The engine: owns the scene, the clock, the frame tasks and the engine's systems, and runs
+/// one frame at a time in a fixed order.
+///
+/// One frame (`Tick`), on one thread:
+///   1. input: the pointer source is sampled (pressed / released this frame);
+///   2. physics steps, as many as the accumulated scaled time holds, each:
+///      pending Starts → FixedUpdate → Phase::PhysicsTweens → Phase::PhysicsSimulation →
+///      Phase::PhysicsContacts → tasks waiting for the next physics step;
+///   3. pending Starts (behaviours new since last frame), then Update;
+///   4. frame tasks that are due (next frame, scaled and real-time waits);
+///   5. Phase::FrameTweens → Phase::Navigation → Phase::Animation → LateUpdate;
+///   6. Phase::Render → end-of-frame tasks → destroyed objects removed → a requested scene load.
+/// Changes to the scene during a frame are safe: new behaviours join the loops from their
+/// first Start, and removal waits for step 6.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/task_scheduler.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/input/pointer.h"
+
+namespace platform {
+
+/// Points in the frame where an engine system does its work (see the frame order above).
+enum class Phase { PhysicsTweens, PhysicsSimulation, PhysicsContacts, FrameTweens, Navigation, Animation, Render };
+
+/// Base of the engine's systems (physics world, tween runner, renderer ...): one per engine,
+/// made on first use, destroyed after the scene.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+};
+
+struct EngineSettings {
+  std::string assetsRoot;          // folder holding Scenes/, Templates/, Levels/
+  std::string persistentDataPath;  // the save file's folder
+  std::uint64_t seed = 0;          // shared random generator
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine of this process (the most recently made one that still exists).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // --- Objects -------------------------------------------------------------------------------
+  /// A new, active object at the top level of the running scene (or under `parent`).
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// A deep copy of `original` (component fields, and references inside it pointing at the
+  /// copy) at the original's local position, under `parent` or at the top level. Every copied
+  /// object is created before any of them wakes.
+  SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
+  /// Removes the object (and its children) at the end of this frame; its tasks stop now.
+  void Destroy(SceneObject& obj);
+  void Destroy(Component& component);
+  /// The object (a top-level one) stays when another scene loads.
+  void DontDestroyOnLoad(SceneObject& obj);
+
+  /// Objects and components in creation order; active only unless asked.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (SceneObject* obj : objects_) {
+      if (obj->removed_ || (!includeInactive && !obj->activeInHierarchy())) continue;
+      for (const auto& c : obj->components()) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) out.push_back(t);
+      }
+    }
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    FindObjectsOfType<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (SceneObject* obj : objects_) {
+      if (obj->removed_ || (!includeInactive && !obj->activeInHierarchy())) continue;
+      if (T* t = obj->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  /// Top-level objects of the scene, in order.
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  /// Every object of the scene in creation order.
+  const std::vector<SceneObject*>& objects() const { return objects_; }
+
+  // --- Scenes --------------------------------------------------------------------------------
+  /// Loads "Scenes/<name>" at the end of this frame, replacing every object not kept.
+  void LoadScene(std::string name);
+  /// Loads a scene at once (before the first frame). Throws AssetError on a broken file.
+  void LoadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // --- The frame -----------------------------------------------------------------------------
+  /// Runs one frame of `realDeltaSeconds` of real time.
+  void Tick(double realDeltaSeconds);
+  /// Adds work at a point of the frame; hooks of one phase run in the order added.
+  void AddPhaseHook(Phase phase, std::function<void()> hook);
+
+  // --- Services ------------------------------------------------------------------------------
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+  Rng& random() { return random_; }
+  Log& log() { return log_; }
+  Trace& trace() { return trace_; }
+  Resources& resources() { return resources_; }
+  TaskScheduler& tasks() { return tasks_; }
+  ComponentRegistry& components() { return registry_; }
+  PointerState& pointer() { return pointer_; }
+  const PointerState& pointer() const { return pointer_; }
+  /// The pointer source sampled at the start of each frame (not owned; null: no input).
+  void SetPointerSource(PointerSource* source) { pointerSource_ = source; }
+
+  const std::string& persistentDataPath() const { return settings_.persistentDataPath; }
+  void SetPersistentDataPath(std::string path) { settings_.persistentDataPath = std::move(path); }
+  /// A build for developers (debug and sanitizer builds), where diagnostics may differ.
+  bool isDevelopmentBuild() const { return developmentBuild_; }
+  void SetDevelopmentBuild(bool value) { developmentBuild_ = value; }
+  /// Set by the game when it asks to quit; the runners stop after the frame.
+  bool quitRequested() const { return quitRequested_; }
+  void Quit() { quitRequested_ = true; }
+
+  /// The engine's system of type S, made on first use with `S(Engine&)`.
+  template <class S>
+  S& System() {
+    const std::type_index key(typeid(S));
+    for (auto& [type, system] : systems_) {
+      if (type == key) return static_cast<S&>(*system);
+    }
+    auto owned = std::make_unique<S>(*this);
+    S& s = *owned;
+    systems_.emplace_back(key, std::move(owned));
+    return s;
+  }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneBuilder;
+
+  // Scene membership and the activation rules.
+  void Register(SceneObject& obj);
+  void RegisterTree(SceneObject& root, std::vector<SceneObject*>& added);
+  void Wake(const std::vector<SceneObject*>& added);
+  void RefreshActive(SceneObject& obj);
+  void ActivateComponents(SceneObject& obj);
+  void DeactivateComponents(SceneObject& obj);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void QueueStart(Behaviour& b);
+  void OnAttached(SceneObject& obj, Component& c);
+  void OnParentChanged(SceneObject& obj, Transform* oldParent);
+
+  // Frame steps.
+  void RunPendingStarts();
+  void RunPhase(Phase phase);
+  void PhysicsStep();
+  void FlushDestroyed();
+  void RemoveNow(SceneObject& obj);
+  void UnloadScene();
+
+  EngineSettings settings_;
+  TimeState time_;
+  Rng random_;
+  Log log_;
+  Trace trace_;
+  ComponentRegistry registry_;
+  Resources resources_;
+  TaskScheduler tasks_;
+  PointerState pointer_;
+  PointerSource* pointerSource_ = nullptr;
+  bool developmentBuild_;
+  bool quitRequested_ = false;
+  double physicsAccumulator_ = 0;
+
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // creation order
+  std::vector<SceneObject*> objects_;                // same order, for queries
+  std::vector<SceneObject*> roots_;
+  std::vector<Behaviour*> behaviours_;               // creation order
+  std::vector<Behaviour*> startQueue_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  bool anyRemoved_ = false;
+  std::string sceneName_;
+  std::string pendingScene_;
+
+  std::vector<std::function<void()>> hooks_[7];
+  Engine* previous_ = nullptr;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+};
+
+// Short forms for game code; all act on the current engine.
+SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
+SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+void Destroy(SceneObject& obj);
+void Destroy(Component& component);
+void DontDestroyOnLoad(SceneObject& obj);
+
+struct SceneManager {
+  static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+};
+
+struct Application {
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static bool isDevelopmentBuild();
+  static const std::string& persistentDataPath();
+};
+
+}  // namespace platform

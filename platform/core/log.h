@@ -1,0 +1,31 @@
+#pragma once
+/// The debug log. Every line also reaches the trace.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/event.h"
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// "info", "warning" or "error".
+const char* LogLevelName(LogLevel level);
+
+/// The engine's log: lines go to every sink, in the order the sinks were added.
+class Log {
+ public:
+  void Write(LogLevel level, std::string_view text) { sinks_.Invoke(level, text); }
+  Event<LogLevel, std::string_view>& sinks() { return sinks_; }
+
+  /// Writes to the current engine's log.
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+
+ private:
+  Event<LogLevel, std::string_view> sinks_;
+};
+
+}  // namespace platform

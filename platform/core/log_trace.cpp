@@ -1,0 +1,32 @@
+#include "platform/core/engine.h"
+
+namespace platform {
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+void Log::Info(std::string_view text) { Engine::Current().log().Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Engine::Current().log().Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Engine::Current().log().Write(LogLevel::Error, text); }
+
+void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
+  if (!sink_) return;
+  nlohmann::ordered_json line;
+  line["frame"] = time_.frameCount;
+  line["t"] = time_.time;
+  line["event"] = event;
+  for (const auto& [key, value] : fields.items()) line[key] = value;
+  sink_(line);
+}
+
+void Trace::Event(std::string_view event, const nlohmann::ordered_json& fields) {
+  Engine::Current().trace().Emit(event, fields);
+}
+
+}  // namespace platform

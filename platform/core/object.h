@@ -1,0 +1,93 @@
+#pragma once
+/// Lifetime tracking shared by scene objects and components, and the weak `Ref<T>` built on it.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace platform {
+
+/// Shared between an engine object and every `Ref` to it; outlives the object while referenced.
+struct LifeToken {
+  std::uint32_t refs = 1;  // the object's own reference plus one per Ref
+  bool alive = true;
+};
+
+/// Base of everything a `Ref` can point at. Not copyable: identity is the point.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  /// False once the engine has removed the object (the end of the frame after `Destroy`).
+  bool IsAlive() const { return token_->alive; }
+  LifeToken* Token() const { return token_; }
+
+ private:
+  LifeToken* token_;
+};
+
+/// Weak reference: reads null once its target has been removed. Store one wherever a pointer
+/// could outlive its target.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) { Reset(target); }
+  Ref(T& target) { Reset(&target); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) { Reset(other.Get()); }
+  Ref(const Ref& other) { Reset(other.Get()); }
+  Ref(Ref&& other) noexcept : ptr_(other.ptr_), token_(other.token_) {
+    other.ptr_ = nullptr;
+    other.token_ = nullptr;
+  }
+  Ref& operator=(const Ref& other) {
+    if (this != &other) Reset(other.Get());
+    return *this;
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this != &other) {
+      Release();
+      ptr_ = other.ptr_;
+      token_ = other.token_;
+      other.ptr_ = nullptr;
+      other.token_ = nullptr;
+    }
+    return *this;
+  }
+  Ref& operator=(T* target) {
+    Reset(target);
+    return *this;
+  }
+  ~Ref() { Release(); }
+
+  T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& other) const { return Get() == other.Get(); }
+  bool operator==(const T* other) const { return Get() == other; }
+
+  void Reset(T* target = nullptr) {
+    LifeToken* token = target ? static_cast<const Object*>(target)->Token() : nullptr;
+    if (token) ++token->refs;
+    Release();
+    ptr_ = target;
+    token_ = token;
+  }
+
+ private:
+  void Release() {
+    if (token_ && --token_->refs == 0) delete token_;
+    ptr_ = nullptr;
+    token_ = nullptr;
+  }
+
+  T* ptr_ = nullptr;
+  LifeToken* token_ = nullptr;
+};
+
+}  // namespace platform

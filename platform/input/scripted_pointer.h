@@ -1,0 +1,43 @@
+#pragma once
+/// A pointer replayed from a script of JSON lines, so runs with one script repeat frame for frame.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/manual_pointer.h"
+#include "platform/input/pointer.h"
+
+namespace platform {
+
+/// Replays lines like {"frame":12,"pointer":"down","x":540,"y":300} (pixels, origin bottom-left).
+class ScriptedPointerSource : public PointerSource {
+ public:
+  /// Reads a script; blank lines are skipped, unknown keys ignored; nullopt with `error` naming the bad line.
+  static std::optional<ScriptedPointerSource> Parse(std::string_view text, std::string* error = nullptr);
+  /// Reads and parses the script in `path`; errors name the file too.
+  static std::optional<ScriptedPointerSource> LoadFile(const std::filesystem::path& path,
+                                                       std::string* error = nullptr);
+  /// Applies the events of every frame up to and including `frame` not applied yet.
+  void Sample(long frame, PointerState& state) override;
+  /// How many events are still to be applied; zero once the script has played out.
+  std::size_t remaining() const { return events_.size() - next_; }
+
+ private:
+  struct TimedEvent {
+    long frame = 0;
+    PointerEvent event;
+  };
+
+  explicit ScriptedPointerSource(std::vector<TimedEvent> events) : events_(std::move(events)) {}
+  static std::optional<TimedEvent> ParseLine(std::string_view line, std::string& why);
+
+  std::vector<TimedEvent> events_;
+  std::size_t next_ = 0;
+  ManualPointerSource queue_;
+};
+
+}  // namespace platform
