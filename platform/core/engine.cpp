@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/clone.h"
+#include "platform/core/platform_components.h"
 
 namespace platform {
 
@@ -50,6 +51,7 @@ Engine::Engine(EngineSettings settings)
       developmentBuild_(kDevelopmentBuild),
       previous_(gCurrent) {
   gCurrent = this;
+  RegisterPlatformComponents(registry_);
   owned_.reserve(256);
   objects_.reserve(256);
   behaviours_.reserve(256);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/manual_pointer.h"
@@ -23,8 +24,6 @@ class ScriptedPointerSource : public PointerSource {
                                                        std::string* error = nullptr);
   /// Applies the events of every frame up to and including `frame` not applied yet.
   void Sample(long frame, PointerState& state) override;
-  /// How many events are still to be applied; zero once the script has played out.
-  std::size_t remaining() const { return events_.size() - next_; }
 
  private:
   struct TimedEvent {
@@ -33,7 +32,6 @@ class ScriptedPointerSource : public PointerSource {
   };
 
   explicit ScriptedPointerSource(std::vector<TimedEvent> events) : events_(std::move(events)) {}
-  static std::optional<TimedEvent> ParseLine(std::string_view line, std::string& why);
 
   std::vector<TimedEvent> events_;
   std::size_t next_ = 0;

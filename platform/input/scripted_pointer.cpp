@@ -1,0 +1,183 @@
+#include "platform/input/scripted_pointer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/files/files.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+struct ParsedLine {
+  long frame = 0;
+  PointerEvent event;
+};
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// nlohmann's messages start with an "[json.exception...]" tag and count lines within the one
+// line it was given, which only confuses a reader looking at a whole script.
+std::string JsonProblem(const Json::exception& e) {
+  std::string text = e.what();
+  if (const auto tag = text.find("] "); text.starts_with("[json.exception") && tag != std::string::npos) {
+    text.erase(0, tag + 2);
+  }
+  if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) {
+    const auto detail = text.find(": ");
+    const std::string rest = detail == std::string::npos ? text : text.substr(detail + 2);
+    return "invalid JSON at column " + std::to_string(parse->byte) + ": " + rest;
+  }
+  return "invalid JSON: " + text;
+}
+
+std::string Quote(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+const Json* Find(const Json& object, std::string_view key, std::string& why) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    why = "missing " + Quote(key);
+    return nullptr;
+  }
+  return &*it;
+}
+
+std::optional<long> ReadFrame(const Json& object, std::string& why) {
+  const Json* value = Find(object, "frame", why);
+  if (!value) return std::nullopt;
+  if (!value->is_number_integer()) {
+    why = Quote("frame") + " must be a whole number, got " + value->dump();
+    return std::nullopt;
+  }
+  if (value->is_number_unsigned()) {
+    const auto frame = value->get<std::uint64_t>();
+    if (frame > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+      why = Quote("frame") + " " + value->dump() + " is too large";
+      return std::nullopt;
+    }
+    return static_cast<long>(frame);
+  }
+  const auto frame = value->get<std::int64_t>();
+  if (frame < 0) {
+    why = "negative " + Quote("frame") + " " + std::to_string(frame);
+    return std::nullopt;
+  }
+  return static_cast<long>(frame);
+}
+
+std::optional<PointerEvent::Kind> ReadKind(const Json& object, std::string& why) {
+  const Json* value = Find(object, "pointer", why);
+  if (!value) return std::nullopt;
+  if (!value->is_string()) {
+    why = Quote("pointer") + " must be a string, got " + value->dump();
+    return std::nullopt;
+  }
+  const auto& name = value->get_ref<const std::string&>();
+  if (name == "down") return PointerEvent::Kind::Down;
+  if (name == "move") return PointerEvent::Kind::Move;
+  if (name == "up") return PointerEvent::Kind::Up;
+  why = "unknown " + Quote("pointer") + " kind " + value->dump() + " (expected \"down\", \"move\" or \"up\")";
+  return std::nullopt;
+}
+
+std::optional<float> ReadCoordinate(const Json& object, std::string_view key, std::string& why) {
+  const Json* value = Find(object, key, why);
+  if (!value) return std::nullopt;
+  if (!value->is_number()) {
+    why = Quote(key) + " must be a number, got " + value->dump();
+    return std::nullopt;
+  }
+  // Checked before narrowing: a double beyond float range has no float value to narrow to.
+  const double wide = value->get<double>();
+  if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) {
+    why = Quote(key) + " must be a finite number of pixels, got " + value->dump();
+    return std::nullopt;
+  }
+  return static_cast<float>(wide);
+}
+
+std::optional<ParsedLine> ParseLine(std::string_view line, std::string& why) {
+  Json object;
+  try {
+    object = Json::parse(line);
+  } catch (const Json::exception& e) {
+    why = JsonProblem(e);
+    return std::nullopt;
+  }
+  if (!object.is_object()) {
+    why = std::string("expected a JSON object, got ") + object.type_name();
+    return std::nullopt;
+  }
+  const auto frame = ReadFrame(object, why);
+  if (!frame) return std::nullopt;
+  const auto kind = ReadKind(object, why);
+  if (!kind) return std::nullopt;
+  const auto x = ReadCoordinate(object, "x", why);
+  if (!x) return std::nullopt;
+  const auto y = ReadCoordinate(object, "y", why);
+  if (!y) return std::nullopt;
+  return ParsedLine{*frame, PointerEvent{*kind, Vec2(*x, *y)}};
+}
+
+}  // namespace
+
+std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_view text, std::string* error) {
+  std::vector<TimedEvent> events;
+  long lineNumber = 0;
+  long lastEventLine = 0;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    if (IsBlank(line)) continue;
+
+    std::string why;
+    auto parsed = ParseLine(line, why);
+    // Replays must be reproducible, and an out-of-order line is far more likely a mistake in
+    // the script than an intent to fire late.
+    if (parsed && !events.empty() && parsed->frame < events.back().frame) {
+      why = "frame " + std::to_string(parsed->frame) + " comes after frame " +
+            std::to_string(events.back().frame) + " of line " + std::to_string(lastEventLine) +
+            "; frames must not go backwards";
+      parsed.reset();
+    }
+    if (!parsed) {
+      if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+      return std::nullopt;
+    }
+    events.push_back({parsed->frame, parsed->event});
+    lastEventLine = lineNumber;
+  }
+  return ScriptedPointerSource(std::move(events));
+}
+
+std::optional<ScriptedPointerSource> ScriptedPointerSource::LoadFile(const std::filesystem::path& path,
+                                                                    std::string* error) {
+  std::string why;
+  const auto text = files::ReadAllText(path, &why);
+  if (!text) {
+    if (error) *error = "input script: " + why;
+    return std::nullopt;
+  }
+  auto script = Parse(*text, &why);
+  if (!script && error) *error = "input script '" + path.string() + "': " + why;
+  return script;
+}
+
+void ScriptedPointerSource::Sample(long frame, PointerState& state) {
+  // Events of frames already passed are still applied now: a late event beats a lost one.
+  while (next_ < events_.size() && events_[next_].frame <= frame) {
+    queue_.Push(events_[next_].event);
+    ++next_;
+  }
+  queue_.Sample(frame, state);
+}
+
+}  // namespace platform
