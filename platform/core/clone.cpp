@@ -61,16 +61,30 @@ class Remapper final : public FieldVisitor {
 
 }  // namespace
 
-SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker) {
-  Mapping map;
-  map.reserve(16);
-  SceneObject& root = CopyNode(original, maker, map);
+namespace {
+void RemapAll(Mapping& map) {
   std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Remapper remap(map);
   for (const auto& [src, dst] : map) {
     if (auto* c = dynamic_cast<Component*>(dst); c && c != &c->gameObject().transform()) c->VisitFields(remap);
   }
+}
+}  // namespace
+
+SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker) {
+  Mapping map;
+  map.reserve(16);
+  SceneObject& root = CopyNode(original, maker, map);
+  RemapAll(map);
   return root;
+}
+
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, ObjectMaker& maker) {
+  Mapping map;
+  std::vector<SceneObject*> roots;
+  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, maker, map));
+  RemapAll(map);
+  return roots;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +22,7 @@ class ObjectMaker {
 /// transforms, components with their fields. Declared references that point inside the
 /// original tree are pointed at the matching copies; others are kept. The copy has no parent.
 SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker);
+/// Copies several trees as one: references from one tree into another point at the copies.
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, ObjectMaker& maker);
 
 }  // namespace platform

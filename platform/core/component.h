@@ -35,6 +35,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   /// Enabled, on an object active in the hierarchy of the running scene, and awake.
   bool isActiveAndEnabled() const;
+  /// `Destroy` was called on the component or its object; it goes at the end of the frame.
+  bool destroyPending() const;
 
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -16,7 +16,7 @@ Engine* gCurrent = nullptr;
 constexpr double kStepSlack = 1e-6;
 
 bool Runs(const Behaviour* b) {
-  return b->started() && b->isActiveAndEnabled() && !b->gameObject().destroyPending();
+  return b->started() && b->isActiveAndEnabled() && !b->destroyPending();
 }
 
 #ifdef GRIDSWARMER_DEVELOPMENT_BUILD
@@ -338,7 +338,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   sceneName_ = name;
   EngineObjectMaker maker(*this, owned_);
   std::vector<SceneObject*> added;
-  for (SceneObject* proto : prototypes) RegisterTree(CloneTree(*proto, maker), added);
+  for (SceneObject* root : CloneTrees(prototypes, maker)) RegisterTree(*root, added);
   Wake(added);
 }
 
@@ -358,7 +358,7 @@ void Engine::RunPendingStarts() {
   for (std::size_t i = 0; i < startQueue_.size(); ++i) {
     Behaviour* b = startQueue_[i];
     b->startQueued_ = false;
-    if (b->started_ || !b->isActiveAndEnabled() || b->gameObject().destroyPending()) continue;
+    if (b->started_ || !b->isActiveAndEnabled() || b->destroyPending()) continue;
     b->started_ = true;
     b->Start();
   }

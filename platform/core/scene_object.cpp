@@ -59,9 +59,11 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && awake_ && !removed_ && owner_ && owner_->activeInHierarchy_;
 }
 
+bool Component::destroyPending() const { return pendingDestroy_ || (owner_ && owner_->destroyPending_); }
+
 TaskHandle Behaviour::StartTask(Task task) {
   Engine& engine = gameObject().engine();
-  if (!gameObject().activeInHierarchy() || gameObject().destroyPending()) {
+  if (!gameObject().activeInHierarchy() || destroyPending()) {
     engine.log().Write(LogLevel::Warning, "task not started: '" + gameObject().name() + "' is inactive");
     return {};
   }

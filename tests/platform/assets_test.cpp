@@ -1,0 +1,162 @@
+// Templates from JSON: fields, #id references, template instances with overrides, copies, and
+// the errors a broken file gives.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+
+using namespace platform;
+
+namespace {
+
+class Holder final : public ComponentOf<Holder> {
+ public:
+  enum class Kind { NORMAL, ENEMY };
+  int count = 1;
+  float power = 0;
+  std::string label;
+  Rgba color;
+  Kind kind = Kind::NORMAL;
+  Ref<SceneObject> target;
+  Ref<Holder> peer;
+  std::vector<Ref<SceneObject>> borders;
+  Template prefab;
+  std::size_t objectsAtAwake = 0;
+
+  void Awake() override { objectsAtAwake = gameObject().engine().objects().size(); }
+
+  void VisitFields(FieldVisitor& v) override {
+    static constexpr std::array<const char*, 2> kKinds{"NORMAL", "ENEMY"};
+    v.Field("count", count);
+    v.Field("power", power);
+    v.Field("label", label);
+    v.Field("color", color);
+    v.Field("kind", kind, kKinds);
+    v.Field("target", target);
+    v.Field("peer", peer);
+    v.Field("borders", borders);
+    v.Field("prefab", prefab);
+  }
+};
+
+struct AssetsTest : ::testing::Test {
+  Engine engine{EngineSettings{GRIDSWARMER_FIXTURES_DIR "/assets", "", 0}};
+  AssetsTest() { engine.components().Register<Holder>("Holder"); }
+};
+
+TEST_F(AssetsTest, TemplateFieldsAndReferencesLoad) {
+  const Template tile = engine.resources().LoadTemplate("Templates/Tile");
+  SceneObject& root = *tile.root;
+  EXPECT_EQ(root.tag(), "Tile");
+  EXPECT_EQ(root.layer(), Layers::Tile);
+  const Holder& h = *root.GetComponent<Holder>();
+  EXPECT_EQ(h.count, 3);
+  EXPECT_FLOAT_EQ(h.power, 2.5f);
+  EXPECT_EQ(h.kind, Holder::Kind::ENEMY);
+  EXPECT_EQ(h.color, (Rgba{1, 0, 0, 1}));
+  ASSERT_TRUE(h.target);
+  EXPECT_EQ(h.target->name(), "TopBorder");
+  ASSERT_EQ(h.borders.size(), 2u);
+  EXPECT_EQ(h.borders[1]->name(), "BottomBorder");
+  EXPECT_FALSE(h.borders[1]->activeSelf());
+  // A component reference resolves to the object's component of that type.
+  const Holder& bottom = *h.borders[1]->GetComponent<Holder>();
+  EXPECT_EQ(bottom.peer.Get(), root.transform().Find("Self")->gameObject().GetComponent<Holder>());
+  // Templates are loaded once.
+  EXPECT_EQ(engine.resources().LoadTemplate("Templates/Tile").root, tile.root);
+  // Templates are not part of the scene.
+  EXPECT_TRUE(engine.objects().empty());
+}
+
+TEST_F(AssetsTest, InstantiatePointsInternalReferencesAtTheCopy) {
+  const Template tile = engine.resources().LoadTemplate("Templates/Tile");
+  SceneObject& a = engine.Instantiate(tile);
+  SceneObject& b = engine.Instantiate(tile);
+  const Holder& ha = *a.GetComponent<Holder>();
+  const Holder& hb = *b.GetComponent<Holder>();
+  EXPECT_EQ(ha.target.Get(), &a.transform().Find("TopBorder")->gameObject());
+  EXPECT_EQ(hb.target.Get(), &b.transform().Find("TopBorder")->gameObject());
+  EXPECT_EQ(ha.borders[0].Get(), ha.target.Get());
+  EXPECT_EQ(ha.prefab.root, nullptr);
+  const Holder& self = *a.transform().Find("Self")->gameObject().GetComponent<Holder>();
+  EXPECT_EQ(self.prefab.root, engine.resources().LoadTemplate("Templates/Plain").root);
+  EXPECT_TRUE(a.activeInHierarchy());
+  EXPECT_FALSE(a.transform().Find("BottomBorder")->gameObject().activeInHierarchy());
+  EXPECT_EQ(engine.objects().size(), 8u);
+}
+
+TEST_F(AssetsTest, TemplateInstancesTakePlacementAndOverrides) {
+  SceneObject& world = engine.Instantiate(engine.resources().LoadTemplate("Levels/World0"));
+  ASSERT_EQ(world.transform().childCount(), 3);
+  SceneObject& first = world.transform().GetChild(0)->gameObject();
+  SceneObject& second = world.transform().GetChild(1)->gameObject();
+  EXPECT_EQ(first.name(), "Tile");
+  EXPECT_EQ(second.name(), "Second");
+  EXPECT_EQ(second.transform().localPosition(), Vec3(0, 0, 6));
+  EXPECT_EQ(first.GetComponent<Holder>()->count, 3);
+  EXPECT_EQ(second.GetComponent<Holder>()->count, 7);
+  EXPECT_EQ(second.GetComponent<Holder>()->label, "plain");  // untouched fields keep the template's
+  EXPECT_EQ(second.GetComponent<Holder>()->peer.Get(), world.transform().Find("Flag")->gameObject().GetComponent<Holder>());
+  EXPECT_EQ(second.GetComponent<Holder>()->target.Get(), &second.transform().Find("TopBorder")->gameObject());
+}
+
+TEST_F(AssetsTest, SceneLoadCreatesEverythingBeforeAnythingWakes) {
+  engine.LoadSceneNow("Main");
+  EXPECT_EQ(engine.sceneName(), "Main");
+  SceneObject* manager = engine.roots().front();
+  EXPECT_EQ(manager->name(), "Manager");
+  EXPECT_EQ(manager->GetComponent<Holder>()->target.Get(), engine.roots()[1]);
+  const std::size_t count = engine.objects().size();
+  EXPECT_EQ(manager->GetComponent<Holder>()->objectsAtAwake, count);
+
+  // A reload replaces the scene; a kept object survives it.
+  SceneObject& kept = engine.CreateObject("kept");
+  engine.DontDestroyOnLoad(kept);
+  Ref<SceneObject> oldManager = manager;
+  engine.LoadScene("Main");
+  engine.Tick(1.0 / 60.0);
+  EXPECT_FALSE(oldManager);
+  EXPECT_EQ(engine.objects().size(), count + 1);
+  EXPECT_EQ(engine.roots().front()->name(), "kept");
+}
+
+TEST_F(AssetsTest, BrokenFilesGiveErrorsNamingFileObjectAndField) {
+  struct Case {
+    const char* path;
+    std::vector<const char*> fragments;
+  };
+  const Case cases[] = {
+      {"Broken/UnknownType", {"Broken/UnknownType.json", "/Root/Child", "unknown component type 'Wobbler'"}},
+      {"Broken/WrongFieldType", {"WrongFieldType.json", "/Root Holder", "'count'", "expected a whole number"}},
+      {"Broken/DanglingId", {"DanglingId.json", "'target'", "no object with id 'nowhere'"}},
+      {"Broken/MissingTemplate", {"MissingTemplate.json", "'template'", "Templates/DoesNotExist.json: missing"}},
+      {"Broken/InvalidJson", {"InvalidJson.json", "invalid JSON near line 2"}},
+      {"Broken/UnknownField", {"UnknownField.json", "'cuont'", "unknown field"}},
+      {"Broken/SelfInclude", {"SelfInclude.json", "includes itself"}},
+      {"Broken/BadEnum", {"BadEnum.json", "'kind'", "unknown value 'HUGE'"}},
+      {"Broken/WrongRefType", {"WrongRefType.json", "'peer'", "nothing of the field's type"}},
+      {"Broken/Nothing", {"Broken/Nothing.json", "missing"}},
+      {"../outside", {"bad asset path"}},
+      {"/etc/passwd", {"bad asset path"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      engine.resources().LoadTemplate(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+      for (const char* fragment : c.fragments) EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+    }
+  }
+  // A broken scene leaves the running one alone.
+  engine.LoadSceneNow("Main");
+  const std::size_t count = engine.objects().size();
+  engine.resources().SetRoot(GRIDSWARMER_FIXTURES_DIR "/broken-scene");
+  EXPECT_THROW(engine.LoadSceneNow("Main"), AssetError);
+  EXPECT_EQ(engine.objects().size(), count);
+}
+
+}  // namespace

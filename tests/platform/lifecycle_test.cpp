@@ -1,0 +1,232 @@
+// Behaviour hooks, activation rules, deferred destruction and the order of one frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it hears, prefixed with its name.
+class Probe final : public ComponentOf<Probe> {
+ public:
+  Journal* journal = nullptr;
+  std::string label = "p";
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) {
+    if (journal) journal->push_back(label + "." + hook);
+  }
+};
+
+// Awake runs inside AddComponent, so the journal must be known before it is attached.
+Probe& AddProbe(SceneObject& obj, Journal& journal, std::string label = "p") {
+  auto probe = std::make_unique<Probe>();
+  probe->journal = &journal;
+  probe->label = std::move(label);
+  Probe& p = *probe;
+  obj.AddComponent(std::move(probe));
+  return p;
+}
+
+TEST(Lifecycle, HooksRunInOrderAndStartOnce) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  AddProbe(engine.CreateObject("a"), j);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable"}));
+  j.clear();
+  engine.Tick(kFrame);
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate", "p.FixedUpdate", "p.Update",
+                        "p.LateUpdate"}));
+}
+
+TEST(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  struct Spawner final : ComponentOf<Spawner> {
+    Journal* j;
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      AddProbe(gameObject().engine().CreateObject("late"), *j, "late");
+    }
+  };
+  engine.CreateObject("spawner").AddComponent<Spawner>().j = &j;
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"late.Awake", "late.OnEnable"}));  // not updated in the frame it was made
+  j.clear();
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& parent = engine.CreateObject("parent");
+  parent.SetActive(false);
+  SceneObject& child = engine.CreateObject("child", &parent.transform());
+  AddProbe(child, j);
+  engine.Tick(kFrame);
+  EXPECT_TRUE(j.empty());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.SetActive(true);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable"}));
+  parent.SetActive(false);
+  parent.SetActive(true);
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable", "p.Start", "p.FixedUpdate",
+                        "p.Update", "p.LateUpdate"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourIsAwakeButNotStarted) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& obj = engine.CreateObject("obj");
+  obj.SetActive(false);
+  Probe& p = AddProbe(obj, j);
+  p.SetEnabled(false);
+  obj.SetActive(true);
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, Journal{"p.Awake"});
+  p.SetEnabled(true);
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& hidden = engine.CreateObject("hidden");
+  hidden.SetActive(false);
+  SceneObject& obj = engine.CreateObject("obj");
+  AddProbe(obj, j);
+  obj.transform().SetParent(&hidden.transform());
+  EXPECT_FALSE(obj.activeInHierarchy());
+  obj.transform().SetParent(nullptr);
+  EXPECT_TRUE(obj.activeInHierarchy());
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+  EXPECT_EQ(engine.roots().size(), 2u);
+}
+
+TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRefsGoNull) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  struct Killer final : ComponentOf<Killer> {
+    Ref<SceneObject> victim;
+    bool victimAnsweredAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      gameObject().engine().Destroy(*victim);
+      victimAnsweredAfterDestroy = victim && victim->name() == "victim";
+    }
+  };
+  SceneObject& victim = engine.CreateObject("victim");
+  SceneObject& child = engine.CreateObject("child", &victim.transform());
+  AddProbe(child, j, "child");
+  Ref<SceneObject> victimRef = &victim;
+  Ref<Probe> probeRef = child.GetComponent<Probe>();
+  Ref<Transform> childTransform = &child.transform();
+  Killer& killer = engine.CreateObject("killer").AddComponent<Killer>();
+  killer.victim = &victim;
+  engine.Tick(kFrame);
+  EXPECT_TRUE(killer.victimAnsweredAfterDestroy);
+  EXPECT_FALSE(victimRef);
+  EXPECT_FALSE(probeRef);
+  EXPECT_FALSE(childTransform);
+  EXPECT_EQ(j.back(), "child.OnDestroy");
+  EXPECT_EQ(engine.objects().size(), 1u);
+  EXPECT_EQ(engine.FindWithTag("Untagged")->name(), "killer");
+}
+
+TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& obj = engine.CreateObject("obj");
+  Probe& p = AddProbe(obj, j);
+  Ref<Probe> ref = &p;
+  engine.Destroy(p);
+  EXPECT_TRUE(ref);
+  engine.Tick(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(obj.GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST(FrameOrder, PhysicsStepsRunBeforeUpdateAndTasksAfterIt) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  Probe& p = AddProbe(engine.CreateObject("p"), j);
+  engine.Tick(kFrame);
+  j.clear();
+  p.StartTask([](Journal& journal) -> Task {
+    co_await NextFrame();
+    journal.push_back("task");
+  }(j));
+  engine.Tick(3 * kFrame);
+  EXPECT_EQ(j, (Journal{"p.FixedUpdate", "p.FixedUpdate", "p.FixedUpdate", "p.Update", "task", "p.LateUpdate"}));
+}
+
+TEST(FrameOrder, FrameTimeIsCappedBeforeItIsScaled) {
+  Engine engine;
+  engine.time().maximumDeltaTime = 0.1f;
+  engine.time().timeScale = 0.5f;
+  engine.Tick(1.0);
+  EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.05f);
+  EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 1.0f);
+  EXPECT_EQ(engine.time().fixedTime, 3 * static_cast<double>(engine.time().fixedDeltaTime));
+}
+
+TEST(FrameOrder, PhaseHooksRunAtTheirPlace) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  AddProbe(engine.CreateObject("p"), j);
+  const std::pair<Phase, const char*> phases[] = {
+      {Phase::Render, "render"},       {Phase::PhysicsContacts, "contacts"}, {Phase::FrameTweens, "tweens"},
+      {Phase::PhysicsTweens, "ptweens"}, {Phase::Navigation, "nav"},         {Phase::PhysicsSimulation, "sim"},
+      {Phase::Animation, "anim"},
+  };
+  for (const auto& [phase, name] : phases) engine.AddPhaseHook(phase, [&j, n = name] { j.push_back(n); });
+  j.clear();
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"p.Start", "p.FixedUpdate", "ptweens", "sim", "contacts", "p.Update", "tweens", "nav", "anim",
+                        "p.LateUpdate", "render"}));
+}
+
+TEST(Queries, TagAndTypeQueriesFollowCreationOrderAndSkipInactive) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& a = engine.CreateObject("a");
+  SceneObject& b = engine.CreateObject("b");
+  SceneObject& c = engine.CreateObject("c", &a.transform());
+  for (SceneObject* o : {&b, &c, &a}) {
+    o->SetTag("Tile");
+    AddProbe(*o, j);
+  }
+  b.SetActive(false);
+  EXPECT_EQ(engine.FindGameObjectsWithTag("Tile"), (std::vector<SceneObject*>{&a, &c}));
+  EXPECT_EQ(engine.FindObjectsOfType<Probe>().size(), 2u);
+  EXPECT_EQ(engine.FindObjectsOfType<Probe>(true).size(), 3u);
+  EXPECT_EQ(engine.FindWithTag("Tile"), &a);
+  EXPECT_EQ(a.GetComponentsInChildren<Probe>().size(), 2u);
+}
+
+}  // namespace
