@@ -1,3 +1,78 @@
 #include "app/app.h"
 
-int app::Main(int, char**) { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/session.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Options whose machinery is not in this build yet answer plainly instead of half-working.
+std::string NotYetAvailable(const Options& o) {
+  if (!o.headless) return "the game window is not available in this build yet; run with --headless";
+  if (o.bot) return "--bot: the built-in player is not available in this build yet";
+  if (!o.screenshots.empty()) return "--screenshot: rendering is not available in this build yet";
+  return {};
+}
+
+int RunHeadless(Session& session, const Options& o) {
+  platform::Engine& engine = session.engine();
+  engine.LoadSceneNow("Main");
+  long frames = 0;
+  while (!engine.quitRequested()) {
+    if (o.frames && frames >= *o.frames) break;
+    if (o.seconds && engine.time().time + 1e-9 >= *o.seconds) break;
+    engine.Tick(kHeadlessFrame);
+    ++frames;
+  }
+  std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene "
+            << engine.sceneName() << ", " << engine.objects().size() << " objects\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "gridswarmer: " << parsed.error << '\n';
+    return kExitBadInput;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::cout << UsageText();
+    return kExitOk;
+  }
+  if (const std::string missing = NotYetAvailable(o); !missing.empty()) {
+    std::cerr << "gridswarmer: " << missing << '\n';
+    return kExitBadInput;
+  }
+  try {
+    Session session(o);
+    if (!session.error().empty()) {
+      std::cerr << "gridswarmer: " << session.error() << '\n';
+      return kExitBadInput;
+    }
+    const int code = RunHeadless(session, o);
+    if (!session.WriteDump()) {
+      std::cerr << "gridswarmer: " << session.error() << '\n';
+      return kExitFailure;
+    }
+    return code;
+  } catch (const platform::AssetError& e) {
+    std::cerr << "gridswarmer: " << e.what() << '\n';
+    return kExitBadInput;
+  } catch (const std::exception& e) {
+    std::cerr << "gridswarmer: internal error: " << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace app

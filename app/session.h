@@ -1,0 +1,41 @@
+#pragma once
+/// One run of the game: the engine set up from the command line, with its log, trace, input
+/// and dump wired to files and the console.
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/core/engine.h"
+#include "platform/input/scripted_pointer.h"
+
+namespace app {
+
+/// Exit codes of the program.
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadInput = 2 };
+
+class Session {
+ public:
+  /// Sets up; on bad input (unwritable trace, unreadable input script) `error()` says why.
+  explicit Session(const Options& options);
+  ~Session();
+
+  const std::string& error() const { return error_; }
+  platform::Engine& engine() { return *engine_; }
+
+  /// Writes the `--dump` snapshot, if asked for; false (with `error()`) when it cannot.
+  bool WriteDump();
+
+ private:
+  void WireLog();
+
+  const Options& options_;
+  std::string error_;
+  std::uint64_t seed_ = 0;
+  std::unique_ptr<platform::Engine> engine_;
+  std::ofstream trace_;
+  std::unique_ptr<platform::ScriptedPointerSource> input_;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// The program end to end: exit codes, the trace and the dump of a headless run.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AppRun {
+  int code;
+  std::string err;
+};
+
+// Runs the real program, as a player or a tool would, and collects its exit code and stderr.
+AppRun RunApp(const std::string& args, const fs::path& dir) {
+  const fs::path err = dir / "stderr.txt";
+  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " " + args + " > " + (dir / "stdout.txt").string() + " 2> " + err.string();
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+struct HeadlessRun : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("gridswarmer-app-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  HeadlessRun() { fs::create_directories(dir); }
+  ~HeadlessRun() override { fs::remove_all(dir); }
+};
+
+TEST_F(HeadlessRun, SixHundredFramesOfMainExitCleanlyWithTraceAndDump) {
+  const fs::path trace = dir / "trace.jsonl", dump = dir / "dump.json";
+  const AppRun run = RunApp("--headless --frames 600 --seed 5 --data-dir " + (dir / "data").string() + " --trace " +
+                             trace.string() + " --dump " + dump.string(),
+                         dir);
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::ifstream traceIn(trace);
+  std::string first;
+  std::getline(traceIn, first);
+  const auto line = nlohmann::json::parse(first);
+  EXPECT_EQ(line["event"], "run");
+  EXPECT_EQ(line["seed"], 5);
+  std::ifstream dumpIn(dump);
+  const auto d = nlohmann::json::parse(dumpIn);
+  EXPECT_EQ(d["frame"], 599);
+  EXPECT_EQ(d["scene"], "Main");
+  EXPECT_NEAR(d["time"].get<double>(), 10.0, 1e-6);
+}
+
+TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
+  std::ofstream(dir / "bad-input.jsonl") << "{\"frame\":0,\"pointer\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":1,\"pointer\":\"tap\"}\n";
+  struct Case {
+    std::string args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"--headless --frames nope", "--frames expects"},
+      {"--headless --assets " GRIDSWARMER_FIXTURES_DIR "/broken-scene", "unknown component type 'Wobbler'"},
+      {"--headless --assets " + (dir / "nothing").string(), "Scenes/Main.json: missing"},
+      {"--headless --input " + (dir / "absent.jsonl").string(), "absent.jsonl"},
+      {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
+      {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
+      {"--headless --bot", "not available"},
+  };
+  for (const Case& c : cases) {
+    const AppRun run = RunApp(c.args, dir);
+    EXPECT_EQ(run.code, 2) << c.args;
+    EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+}  // namespace
