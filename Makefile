@@ -1,0 +1,34 @@
+# The two commands: `make run` and `make test`. Everything else is for developers.
+.PHONY: run test deps build build-asan test-asan bench clean
+
+PRESET ?= release
+WERROR := $(if $(CI),ON,OFF)
+JOBS := $(shell nproc)
+APP := build/$(PRESET)/app/gridswarmer
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset $(PRESET)
+
+# The game window is not in this build yet, so every machine gets the headless run for now.
+run: build
+	$(APP) --headless --frames 600
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset asan
+
+test-asan: build-asan
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	build/$(PRESET)/bench/gridswarmer_bench
+
+clean:
+	rm -rf build
