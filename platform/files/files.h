@@ -11,13 +11,8 @@
 
 namespace platform::files {
 
-/// The per-user application data folder ($XDG_DATA_HOME or ~/.local/share, then "gridswarmer"); not created here.
+/// The per-user data folder: $XDG_DATA_HOME or ~/.local/share, then "gridswarmer"; not created here.
 std::filesystem::path DefaultDataFolder();
-
-/// What went wrong in a file operation, for callers that carry errors as values.
-struct FileError {
-  std::string message;
-};
 
 /// The whole file as text; nullopt when it is missing or unreadable, with `error` naming the path.
 std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
