@@ -440,6 +440,9 @@ void Destroy(SceneObject& obj) { obj.engine().Destroy(obj); }
 void Destroy(Component& component) { component.gameObject().engine().Destroy(component); }
 void DontDestroyOnLoad(SceneObject& obj) { obj.engine().DontDestroyOnLoad(obj); }
 
+int Screen::width() { return Engine::Current().screen().width; }
+int Screen::height() { return Engine::Current().screen().height; }
+
 int Application::targetFrameRate() { return Engine::Current().time().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { Engine::Current().time().targetFrameRate = fps; }
 bool Application::isDevelopmentBuild() { return Engine::Current().isDevelopmentBuild(); }

@@ -43,6 +43,12 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
 };
 
+/// The screen (or window) size in pixels.
+struct ScreenState {
+  int width = 1080;
+  int height = 1920;
+};
+
 struct EngineSettings {
   std::string assetsRoot;          // folder holding Scenes/, Templates/, Levels/
   std::string persistentDataPath;  // the save file's folder
@@ -128,6 +134,9 @@ class Engine {
   Resources& resources() { return resources_; }
   TaskScheduler& tasks() { return tasks_; }
   ComponentRegistry& components() { return registry_; }
+  ScreenState& screen() { return screen_; }
+  /// Extra fields for the `--dump` snapshot: each listener adds its keys.
+  Event<nlohmann::ordered_json&>& snapshot() { return snapshot_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
   /// The pointer source sampled at the start of each frame (not owned; null: no input).
@@ -191,6 +200,8 @@ class Engine {
   Resources resources_;
   TaskScheduler tasks_;
   PointerState pointer_;
+  ScreenState screen_;
+  Event<nlohmann::ordered_json&> snapshot_;
   PointerSource* pointerSource_ = nullptr;
   bool developmentBuild_;
   bool quitRequested_ = false;
@@ -221,6 +232,11 @@ void DontDestroyOnLoad(SceneObject& obj);
 
 struct SceneManager {
   static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+};
+
+struct Screen {
+  static int width();
+  static int height();
 };
 
 struct Application {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/files.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/input/manual_pointer.h"
 #include "platform/input/scripted_pointer.h"
 #include "platform/input/sdl_pointer.h"
@@ -281,3 +283,29 @@ TEST(SdlPointer, FlipsYScalesTouchesAndCountsOnePointer) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+// The engine samples its source first thing in a frame, so Update sees this frame's edges.
+TEST(EnginePointer, UpdateSeesTheEdgesOfItsOwnFrame) {
+  platform::Engine engine;
+  platform::ManualPointerSource source;
+  engine.SetPointerSource(&source);
+  struct Watcher final : platform::ComponentOf<Watcher> {
+    std::vector<std::string> seen;
+    void Update() override {
+      if (platform::Input::GetPointerDown()) seen.push_back("down@" + std::to_string(platform::Input::pointerPosition().x));
+      if (platform::Input::GetPointerUp()) seen.push_back("up");
+      if (platform::Input::GetPointer()) seen.push_back("held");
+    }
+  };
+  Watcher& w = engine.CreateObject("w").AddComponent<Watcher>();
+  source.Down({10, 20});
+  engine.Tick(1.0 / 60.0);
+  source.Up({10, 20});
+  engine.Tick(1.0 / 60.0);
+  engine.Tick(1.0 / 60.0);
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"down@10.000000", "held", "up"}));
+}
+
+}  // namespace
