@@ -34,11 +34,10 @@ void BM_TaskStartFinish(benchmark::State& state) {
   Engine engine;
   auto& owner = engine.CreateObject("owner").AddComponent<Idle>();
   engine.Tick(1.0 / 60.0);
+  // Each iteration is a whole frame of an otherwise empty scene, so the figure includes it.
   for (auto _ : state) {
     owner.StartTask(WaitOneFrame());
-    engine.tasks().ResumeFrameWaits();  // not due in this frame: stays waiting
-    ++engine.time().frameCount;         // next frame, without the rest of the frame's work
-    engine.tasks().ResumeFrameWaits();
+    engine.Tick(1.0 / 60.0);
   }
 }
 BENCHMARK(BM_TaskStartFinish);
