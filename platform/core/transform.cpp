@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+// A zero scale flattens an axis; undoing it has no answer, so that axis keeps `fallback`.
+Vec3 DivideScale(const Vec3& v, const Vec3& scale, const Vec3& fallback) {
+  return {scale.x != 0 ? v.x / scale.x : fallback.x, scale.y != 0 ? v.y / scale.y : fallback.y,
+          scale.z != 0 ? v.z / scale.z : fallback.z};
+}
+}  // namespace
+
 Transform::Transform(SceneObject& owner) { owner_ = &owner; }
 
 // Transforms are copied along with their object, never on their own.
@@ -91,7 +99,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   UpdateWorld();
   // Undo translation, rotation, then scale: cheaper and steadier than inverting the matrix.
   const Vec3 p = glm::inverse(worldRotation_) * (world - Vec3(world_[3]));
-  return p / worldScale_;
+  return DivideScale(p, worldScale_, Vec3(0));
 }
 
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
@@ -140,7 +148,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPosition) {
     if (newParent) {
       localPosition_ = newParent->InverseTransformPoint(worldPos);
       localRotation_ = glm::normalize(glm::inverse(newParent->rotation()) * worldRot);
-      localScale_ = worldScale / newParent->lossyScale();
+      localScale_ = DivideScale(worldScale, newParent->lossyScale(), localScale_);
     } else {
       localPosition_ = worldPos;
       localRotation_ = worldRot;

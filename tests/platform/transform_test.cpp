@@ -110,3 +110,22 @@ TEST(Transform, RotateInSelfOrWorldSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transform, ZeroScaleParentsGiveFiniteValues) {
+  Engine engine;
+  SceneObject& flat = engine.CreateObject("flat");
+  flat.transform().SetLocalScale({0, 1, 1});
+  SceneObject& obj = engine.CreateObject("obj");
+  obj.transform().SetLocalScale({3, 3, 3});
+  obj.transform().SetPosition({2, 2, 2});
+  obj.transform().SetParent(&flat.transform());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(obj.transform().localPosition()[i]));
+    EXPECT_TRUE(std::isfinite(obj.transform().localScale()[i]));
+  }
+  EXPECT_FLOAT_EQ(obj.transform().localScale().y, 3.0f);
+}
+
+}  // namespace
