@@ -48,25 +48,12 @@ bool IsSafeAssetPath(std::string_view path) {
   return true;
 }
 
-class PrototypeMaker final : public ObjectMaker {
- public:
-  PrototypeMaker(Engine& engine, std::vector<std::unique_ptr<SceneObject>>& store) : engine_(engine), store_(store) {}
-  SceneObject& Make(const std::string& name) override {
-    store_.push_back(std::make_unique<SceneObject>(engine_, name));
-    return *store_.back();
-  }
-
- private:
-  Engine& engine_;
-  std::vector<std::unique_ptr<SceneObject>>& store_;
-};
-
 }  // namespace
 
 class AssetLoader {
  public:
   AssetLoader(Resources& resources, Engine& engine, std::string file, Resources::Asset& asset)
-      : resources_(resources), engine_(engine), file_(std::move(file)), asset_(asset), maker_(engine, asset.objects) {}
+      : resources_(resources), engine_(engine), file_(std::move(file)), asset_(asset) {}
 
   void LoadTemplate(const Json& root) {
     asset_.roots.push_back(&Build(root, nullptr, ""));
@@ -133,13 +120,14 @@ class AssetLoader {
       const Json& t = node["template"];
       if (!t.is_string()) Fail(parentPath, "template", "expected a template path, got " + Describe(t));
       Template proto = LoadNested(t.get<std::string>(), parentPath);
-      obj = &CloneTree(*proto.root, maker_);
+      obj = &CloneTree(*proto.root, engine_, asset_.objects);
       if (!name.empty()) obj->SetName(name);
       path = parentPath + "/" + obj->name();
       if (node.contains("components")) Fail(path, "components", "a template instance changes components through 'overrides'");
     } else {
       if (node.contains("overrides")) Fail(parentPath + "/" + name, "overrides", "only a template instance has overrides");
-      obj = &maker_.Make(name);
+      asset_.objects.push_back(std::make_unique<SceneObject>(engine_, name));
+      obj = asset_.objects.back().get();
       path = parentPath + "/" + name;
     }
     if (parent) obj->transform().SetParent(&parent->transform(), false);
@@ -357,7 +345,6 @@ class AssetLoader {
   Engine& engine_;
   std::string file_;
   Resources::Asset& asset_;
-  PrototypeMaker maker_;
   std::map<std::string, SceneObject*> ids_;
   std::vector<PendingFields> pending_;
   std::vector<PendingRef> refs_;

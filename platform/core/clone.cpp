@@ -12,8 +12,9 @@ namespace {
 
 using Mapping = std::vector<std::pair<const Object*, Object*>>;
 
-SceneObject& CopyNode(const SceneObject& src, ObjectMaker& maker, Mapping& map) {
-  SceneObject& dst = maker.Make(src.name());
+SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store, Mapping& map) {
+  store.push_back(std::make_unique<SceneObject>(engine, src.name()));
+  SceneObject& dst = *store.back();
   dst.SetTag(src.tag());
   dst.SetLayer(src.layer());
   dst.SetActive(src.activeSelf());
@@ -30,7 +31,7 @@ SceneObject& CopyNode(const SceneObject& src, ObjectMaker& maker, Mapping& map) 
     dst.AddComponent(std::move(copy));
   }
   for (const Transform* child : s.children()) {
-    SceneObject& childCopy = CopyNode(child->gameObject(), maker, map);
+    SceneObject& childCopy = CopyNode(child->gameObject(), engine, store, map);
     childCopy.transform().SetParent(&t, false);
   }
   return dst;
@@ -71,18 +72,18 @@ void RemapAll(Mapping& map) {
 }
 }  // namespace
 
-SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker) {
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store) {
   Mapping map;
   map.reserve(16);
-  SceneObject& root = CopyNode(original, maker, map);
+  SceneObject& root = CopyNode(original, engine, store, map);
   RemapAll(map);
   return root;
 }
 
-std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, ObjectMaker& maker) {
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store) {
   Mapping map;
   std::vector<SceneObject*> roots;
-  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, maker, map));
+  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, map));
   RemapAll(map);
   return roots;
 }

@@ -3,26 +3,22 @@
 /// instances.
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace platform {
 
+class Engine;
 class SceneObject;
 
-/// Makes the bare objects of a copy; the engine registers them in the scene, the loader keeps
-/// them as template parts.
-class ObjectMaker {
- public:
-  virtual ~ObjectMaker() = default;
-  virtual SceneObject& Make(const std::string& name) = 0;
-};
+/// Owns the objects of a copy: the engine's scene, or a loaded file's templates.
+using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
 
-/// Copies `original` and everything under it: names, tags, layers, active flags, local
-/// transforms, components with their fields. Declared references that point inside the
-/// original tree are pointed at the matching copies; others are kept. The copy has no parent.
-SceneObject& CloneTree(const SceneObject& original, ObjectMaker& maker);
+/// Copies `original` and everything under it into `store`: names, tags, layers, active flags,
+/// local transforms, components with their fields. Declared references that point inside the
+/// original tree are pointed at the matching copies; others are kept. The copy has no parent
+/// and is not yet part of any scene.
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store);
 /// Copies several trees as one: references from one tree into another point at the copies.
-std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, ObjectMaker& maker);
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store);
 
 }  // namespace platform

@@ -27,21 +27,6 @@ constexpr bool kDevelopmentBuild = false;
 
 }  // namespace
 
-// Objects of a copy go straight into the engine's ownership, in creation order.
-class EngineObjectMaker final : public ObjectMaker {
- public:
-  explicit EngineObjectMaker(Engine& engine, std::vector<std::unique_ptr<SceneObject>>& owned)
-      : engine_(engine), owned_(owned) {}
-  SceneObject& Make(const std::string& name) override {
-    owned_.push_back(std::make_unique<SceneObject>(engine_, name));
-    return *owned_.back();
-  }
-
- private:
-  Engine& engine_;
-  std::vector<std::unique_ptr<SceneObject>>& owned_;
-};
-
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       random_(settings_.seed),
@@ -88,8 +73,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-  EngineObjectMaker maker(*this, owned_);
-  SceneObject& root = CloneTree(original, maker);
+  SceneObject& root = CloneTree(original, *this, owned_);
   if (parent) root.transform().SetParent(parent, false);
   std::vector<SceneObject*> added;
   added.reserve(16);
@@ -336,9 +320,8 @@ void Engine::LoadSceneNow(const std::string& name) {
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
   sceneName_ = name;
-  EngineObjectMaker maker(*this, owned_);
   std::vector<SceneObject*> added;
-  for (SceneObject* root : CloneTrees(prototypes, maker)) RegisterTree(*root, added);
+  for (SceneObject* root : CloneTrees(prototypes, *this, owned_)) RegisterTree(*root, added);
   Wake(added);
 }
 
