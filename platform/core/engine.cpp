@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/clone.h"
 #include "platform/core/platform_components.h"
@@ -57,7 +59,14 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = previous_;
 }
 
-Engine& Engine::Current() { return *gCurrent; }
+Engine& Engine::Current() {
+  if (!gCurrent) {
+    // Game code reached for the engine before one was made: a programming error, said plainly.
+    std::fputs("gridswarmer: no engine exists yet\n", stderr);
+    std::abort();
+  }
+  return *gCurrent;
+}
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
 // --- Objects -------------------------------------------------------------------------------------
