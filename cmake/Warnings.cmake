@@ -1,6 +1,8 @@
 # Warnings apply to our own targets only; third-party headers come in as SYSTEM includes.
 function(gridswarmer_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # g++ 12 at -O3 reports overlaps inside std::string's own inlined copies (GCC bug 105329):
+  # not in our code, and noise in every optimised build.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-restrict)
   if(GRIDSWARMER_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
