@@ -35,19 +35,6 @@ std::string Describe(const Json& j) {
   }
 }
 
-// Asset paths stay inside the assets folder.
-bool IsSafeAssetPath(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 class AssetLoader {
@@ -349,6 +336,18 @@ class AssetLoader {
   std::vector<PendingFields> pending_;
   std::vector<PendingRef> refs_;
 };
+
+bool IsSafeAssetPath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 Resources::Resources(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {}
 Resources::~Resources() = default;

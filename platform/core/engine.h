@@ -14,6 +14,7 @@
 /// Changes to the scene during a frame are safe: new behaviours join the loops from their
 /// first Start, and removal waits for step 6.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -218,7 +219,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingScene_;
 
-  std::vector<std::function<void()>> hooks_[7];
+  std::deque<std::function<void()>> hooks_[7];  // a deque: hooks may be added while a phase runs
   Engine* previous_ = nullptr;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
 };

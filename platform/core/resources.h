@@ -21,6 +21,9 @@ class AssetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A relative path that stays inside the assets folder ("Templates/Human", not "../x" or "/x").
+bool IsSafeAssetPath(std::string_view path);
+
 class Resources {
  public:
   Resources(Engine& engine, std::string root);

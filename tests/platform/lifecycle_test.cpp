@@ -230,3 +230,20 @@ TEST(Queries, TagAndTypeQueriesFollowCreationOrderAndSkipInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameOrder, HookAddedWhileItsPhaseRunsIsSafeAndRunsInThatPass) {
+  Engine engine;
+  int added = 0;
+  engine.AddPhaseHook(Phase::Render, [&] {
+    // Systems made on first use add their hooks from inside other hooks.
+    if (added == 0) {
+      for (int i = 0; i < 64; ++i) engine.AddPhaseHook(Phase::Render, [&] { ++added; });
+    }
+  });
+  engine.Tick(kFrame);
+  EXPECT_EQ(added, 64);
+}
+
+}  // namespace
