@@ -1,6 +1,55 @@
 #include "platform/core/object.h"
 
+#include <memory>
+#include <vector>
+
 namespace platform {
+
+namespace {
+
+class TokenSlabs {
+ public:
+  static constexpr std::size_t kSlab = 1024;
+
+  void* Allocate() {
+    if (!free_) Grow();
+    Slot* slot = free_;
+    free_ = slot->next;
+    return slot;
+  }
+  void Release(void* p) {
+    auto* slot = static_cast<Slot*>(p);
+    slot->next = free_;
+    free_ = slot;
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(LifeToken) unsigned char bytes[sizeof(LifeToken)];
+  };
+  void Grow() {
+    slabs_.push_back(std::make_unique<Slot[]>(kSlab));
+    Slot* slab = slabs_.back().get();
+    // Thread the new slots so they are handed out in address order.
+    for (std::size_t i = kSlab; i-- > 0;) {
+      slab[i].next = free_;
+      free_ = &slab[i];
+    }
+  }
+  std::vector<std::unique_ptr<Slot[]>> slabs_;
+  Slot* free_ = nullptr;
+};
+
+TokenSlabs& Slabs() {
+  static TokenSlabs slabs;
+  return slabs;
+}
+
+}  // namespace
+
+void* LifeToken::operator new(std::size_t) { return Slabs().Allocate(); }
+void LifeToken::operator delete(void* token, std::size_t) { Slabs().Release(token); }
 
 Object::Object() : token_(new LifeToken) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 /// Lifetime tracking shared by scene objects and components, and the weak `Ref<T>` built on it.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -10,6 +11,11 @@ namespace platform {
 struct LifeToken {
   std::uint32_t refs = 1;  // the object's own reference plus one per Ref
   bool alive = true;
+
+  // Tokens live side by side in slabs: a loop over many Refs (tweens, agents) then reads a few
+  // cache lines instead of one per target.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* token, std::size_t size);
 };
 
 /// Base of everything a `Ref` can point at. Not copyable: identity is the point.

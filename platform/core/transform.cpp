@@ -55,7 +55,6 @@ void Transform::SetPosition(const Vec3& world) {
 
 void Transform::SetLocalPosition(const Vec3& local) {
   localPosition_ = local;
-  dirty_ = false;  // force the walk below even when already dirty
   MarkDirty();
 }
 
@@ -70,13 +69,11 @@ void Transform::SetRotation(const Quat& world) {
 
 void Transform::SetLocalRotation(const Quat& local) {
   localRotation_ = glm::normalize(local);
-  dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
   localScale_ = scale;
-  dirty_ = false;
   MarkDirty();
 }
 
@@ -155,7 +152,6 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPosition) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = false;
   MarkDirty();
   SceneObject& obj = gameObject();
   if (obj.inScene()) obj.engine().OnParentChanged(obj, oldParent);

@@ -78,6 +78,8 @@ class Transform final : public Component {
   void AttachChild(Transform& child);
   void DetachChild(Transform& child);
 
+  // Setters touch the local values and the flag; keep them on one cache line.
+  mutable bool dirty_ = true;  // when set, every descendant is dirty too
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
@@ -87,7 +89,6 @@ class Transform final : public Component {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool dirty_ = true;
 };
 
 }  // namespace platform
