@@ -3,9 +3,20 @@
 #include "platform/core/platform_components.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 
 namespace platform {
 
-void RegisterPlatformComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterPlatformComponents(ComponentRegistry& registry) {
+  registry.Register<BoxCollider>("BoxCollider");
+  registry.Register<SphereCollider>("SphereCollider");
+  registry.Register<CapsuleCollider>("CapsuleCollider");
+  registry.Register<RigidBody>("RigidBody");
+  registry.Register<NavMeshSurface>("NavMeshSurface");
+  registry.Register<NavMeshAgent>("NavMeshAgent");
+}
 
 }  // namespace platform

@@ -1,0 +1,238 @@
+#include "platform/nav/grid_mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+
+#include "platform/nav/grid_cells.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint16_t kNone = 0xffff;  // no vertex / no neighbour, in Detour's input format
+constexpr int kMaxVerts = DT_VERTS_PER_POLYGON;
+
+// A run of cells merged into one rectangle: columns [i0, i1), rows [k0, k1).
+struct Rect {
+  int i0, i1, k0, k1;
+  float height;
+};
+
+struct GridPoint {
+  int i, k;
+};
+
+// Covered cells at one height merge into rows of runs, and runs of equal extent in consecutive
+// rows into rectangles: a formation of equal tiles becomes a single polygon.
+std::vector<Rect> MergeCells(const GridCells& g) {
+  std::vector<Rect> rects, open, next;
+  for (int k = 0; k < g.nz; ++k) {
+    next.clear();
+    for (int i = 0; i < g.nx;) {
+      if (!g.Covered(i, k)) {
+        ++i;
+        continue;
+      }
+      const float h = g.Height(i, k);
+      int end = i + 1;
+      while (end < g.nx && g.Covered(end, k) && g.Height(end, k) == h) ++end;
+      auto same = std::find_if(open.begin(), open.end(), [&](const Rect& r) { return r.i0 == i && r.i1 == end && r.height == h; });
+      if (same != open.end()) {
+        next.push_back({i, end, same->k0, k + 1, h});
+        open.erase(same);
+      } else {
+        next.push_back({i, end, k, k + 1, h});
+      }
+      i = end;
+    }
+    rects.insert(rects.end(), open.begin(), open.end());  // runs that did not continue are done
+    open.swap(next);
+  }
+  rects.insert(rects.end(), open.begin(), open.end());
+  return rects;
+}
+
+class PolygonMesh {
+ public:
+  PolygonMesh(const GridCells& grid, float climb) : g_(grid), climb_(climb), owner_(grid.height.size(), -1) {}
+
+  void Build() {
+    rects_ = MergeCells(g_);
+    Own();
+    // A rectangle bordering many others needs a vertex wherever a neighbour's corner meets its
+    // sides; past Detour's limit it falls back to its cells, which never need any.
+    std::vector<std::size_t> crowded;
+    for (;;) {
+      crowded.clear();
+      for (std::size_t r = 0; r < rects_.size(); ++r) {
+        if (Outline(rects_[r]).size() > kMaxVerts) crowded.push_back(r);
+      }
+      if (crowded.empty()) return;
+      for (std::size_t r : crowded) {
+        const Rect big = rects_[r];
+        rects_[r] = {big.i0, big.i0 + 1, big.k0, big.k0 + 1, big.height};
+        for (int k = big.k0; k < big.k1; ++k) {
+          for (int i = big.i0; i < big.i1; ++i) {
+            if (i != big.i0 || k != big.k0) rects_.push_back({i, i + 1, k, k + 1, big.height});
+          }
+        }
+      }
+      Own();
+    }
+  }
+
+  const std::vector<Rect>& rects() const { return rects_; }
+
+  // The rectangle's corners and junctions, clockwise seen from above (as Detour's portals
+  // expect): along the far side (+z) to +x, down the +x side, back along the near side, up.
+  std::vector<GridPoint> Outline(const Rect& r) const {
+    std::vector<GridPoint> points;
+    std::vector<int> cuts;
+    points.push_back({r.i0, r.k1});
+    Cuts(r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k1); }, true, cuts);
+    for (int i : cuts) points.push_back({i, r.k1});
+    points.push_back({r.i1, r.k1});
+    Cuts(r.k0, r.k1, [&](int k) { return Neighbour(r, r.i1, k); }, false, cuts);
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) points.push_back({r.i1, *it});
+    points.push_back({r.i1, r.k0});
+    Cuts(r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k0 - 1); }, true, cuts);
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) points.push_back({*it, r.k0});
+    points.push_back({r.i0, r.k0});
+    Cuts(r.k0, r.k1, [&](int k) { return Neighbour(r, r.i0 - 1, k); }, false, cuts);
+    for (int k : cuts) points.push_back({r.i0, k});
+    return points;
+  }
+
+  // The rectangle across the edge from `a` to `b` of an outline, or -1.
+  int Across(const Rect& r, GridPoint a, GridPoint b) const {
+    if (b.i > a.i) return Neighbour(r, a.i, r.k1);
+    if (b.k < a.k) return Neighbour(r, r.i1, b.k);
+    if (b.i < a.i) return Neighbour(r, b.i, r.k0 - 1);
+    return Neighbour(r, r.i0 - 1, a.k);
+  }
+
+ private:
+  void Own() {
+    std::fill(owner_.begin(), owner_.end(), -1);
+    for (std::size_t r = 0; r < rects_.size(); ++r) {
+      for (int k = rects_[r].k0; k < rects_[r].k1; ++k) {
+        for (int i = rects_[r].i0; i < rects_[r].i1; ++i) owner_[g_.Index(i, k)] = static_cast<int>(r);
+      }
+    }
+  }
+
+  // The rectangle owning cell (i, k) if it is walkable from `r` (a step within the climb).
+  int Neighbour(const Rect& r, int i, int k) const {
+    if (i < 0 || k < 0 || i >= g_.nx || k >= g_.nz) return -1;
+    const int o = owner_[g_.Index(i, k)];
+    if (o < 0 || std::abs(rects_[o].height - r.height) > climb_) return -1;
+    return o;
+  }
+
+  // Where the neighbours along one side of `r` begin and end, inside that side, ascending.
+  template <class NeighbourAt>
+  void Cuts(int from, int to, NeighbourAt neighbourAt, bool alongX, std::vector<int>& out) const {
+    out.clear();
+    for (int s = from; s < to; ++s) {
+      const int o = neighbourAt(s);
+      if (o < 0) continue;
+      const int low = alongX ? rects_[o].i0 : rects_[o].k0;
+      const int high = alongX ? rects_[o].i1 : rects_[o].k1;
+      if (low > from && low < to) out.push_back(low);
+      if (high > from && high < to) out.push_back(high);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  const GridCells& g_;
+  float climb_;
+  std::vector<int> owner_;
+  std::vector<Rect> rects_;
+};
+
+}  // namespace
+
+GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out) {
+  out = NavMeshData();
+  GridCells grid;
+  if (!grid.Fill(boxes)) return GridBuild::OffGrid;
+  if (grid.empty()) return GridBuild::Done;
+  PolygonMesh mesh(grid, settings.climb);
+  mesh.Build();
+
+  // Detour stores vertices in 16-bit steps from the mesh's corner: size the step to the extent.
+  const float bmin[3] = {grid.xs.front(), grid.lowest, grid.zs.front()};
+  const float bmax[3] = {grid.xs.back(), grid.highest, grid.zs.back()};
+  const float extent = std::max({bmax[0] - bmin[0], bmax[1] - bmin[1], bmax[2] - bmin[2]});
+  const float step = std::max(extent / 60000.0f, 1e-4f);
+  auto quantize = [step](float v, float origin) { return static_cast<std::uint16_t>(std::lround((v - origin) / step)); };
+
+  // Polygons at one height share corner vertices; a corner between heights gets one per height.
+  std::vector<std::uint16_t> verts;
+  std::vector<std::pair<std::size_t, std::uint16_t>> vertexOf;  // (corner, y) → vertex, searched from the back
+  std::vector<std::uint16_t> firstAtCorner(static_cast<std::size_t>(grid.nx + 1) * (grid.nz + 1), kNone);
+  auto vertexAt = [&](GridPoint p, std::uint16_t y) -> std::uint16_t {
+    const std::size_t corner = static_cast<std::size_t>(p.k) * (grid.nx + 1) + p.i;
+    std::uint16_t& first = firstAtCorner[corner];
+    if (first != kNone && verts[first * 3 + 1] == y) return first;
+    for (const auto& [at, v] : vertexOf) {
+      if (at == corner && verts[v * 3 + 1] == y) return v;
+    }
+    const auto index = static_cast<std::uint16_t>(verts.size() / 3);
+    verts.insert(verts.end(), {quantize(grid.xs[p.i], bmin[0]), y, quantize(grid.zs[p.k], bmin[2])});
+    if (first == kNone) {
+      first = index;
+    } else {
+      vertexOf.emplace_back(corner, index);
+    }
+    return index;
+  };
+
+  const std::vector<Rect>& rects = mesh.rects();
+  std::vector<std::uint16_t> polys(rects.size() * 2 * kMaxVerts, kNone);
+  for (std::size_t r = 0; r < rects.size(); ++r) {
+    const std::vector<GridPoint> outline = mesh.Outline(rects[r]);
+    const std::uint16_t y = quantize(rects[r].height, bmin[1]);
+    std::uint16_t* p = &polys[r * 2 * kMaxVerts];
+    const int n = static_cast<int>(outline.size());
+    for (int v = 0; v < n; ++v) {
+      p[v] = vertexAt(outline[v], y);
+      const int across = mesh.Across(rects[r], outline[v], outline[(v + 1) % n]);
+      p[kMaxVerts + v] = across < 0 ? kNone : static_cast<std::uint16_t>(across);
+    }
+    if (verts.size() / 3 >= kNone) return GridBuild::Failed;  // beyond Detour's 16-bit vertex indices
+  }
+
+  const int polyCount = static_cast<int>(rects.size());
+  std::vector<std::uint16_t> flags(polyCount, 1);
+  std::vector<std::uint8_t> areas(polyCount, 0);
+  dtNavMeshCreateParams params{};
+  params.verts = verts.data();
+  params.vertCount = static_cast<int>(verts.size() / 3);
+  params.polys = polys.data();
+  params.polyFlags = flags.data();
+  params.polyAreas = areas.data();
+  params.polyCount = polyCount;
+  params.nvp = kMaxVerts;
+  std::copy(bmin, bmin + 3, params.bmin);
+  std::copy(bmax, bmax + 3, params.bmax);
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = 0;
+  params.walkableClimb = settings.climb;
+  params.cs = step;
+  params.ch = step;
+  params.buildBvTree = true;
+  unsigned char* bytes = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &bytes, &size)) return GridBuild::Failed;
+  out = NavMeshData(bytes, size);
+  return GridBuild::Done;
+}
+
+}  // namespace platform

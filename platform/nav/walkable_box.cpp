@@ -1,0 +1,23 @@
+#include "platform/nav/walkable_box.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+void CollectWalkableBoxes(const Engine& engine, int layer, std::vector<WalkableBox>& out) {
+  out.clear();
+  for (const SceneObject* obj : engine.objects()) {
+    if (obj->layer() != layer || !obj->activeInHierarchy()) continue;
+    for (const auto& c : obj->components()) {
+      const auto* box = dynamic_cast<const BoxCollider*>(c.get());
+      if (!box || !box->isActiveAndEnabled()) continue;
+      const Mat4 local = glm::scale(glm::translate(Mat4(1.0f), box->center()), box->size());
+      out.push_back({obj->transform().localToWorldMatrix() * local});
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/physics/body_dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
+
+namespace platform {
+
+namespace {
+
+// Dynamic bodies collide with each other and with solids; solids only with dynamic bodies.
+constexpr int kDynamicGroup = 1;
+constexpr int kSolidGroup = 2;
+
+// How far a dynamic body's transform may drift from where the body put it before it counts
+// as moved by the game (float noise of the world/local round trip stays well below).
+constexpr float kMovedDistance = 1e-4f;
+constexpr float kMovedTurn = 1e-6f;
+
+float SafeMass(const RigidBody& body) {
+  const float mass = body.mass();
+  if (std::isfinite(mass) && mass > 0) return mass;
+  body.gameObject().engine().log().Write(LogLevel::Error,
+                                         "RigidBody on '" + body.gameObject().name() + "': mass must be above 0; using 1");
+  return 1;
+}
+
+void CapSpin(btRigidBody& body, float maxSpin) {
+  const btScalar spin = body.getAngularVelocity().length();
+  if (spin > maxSpin) body.setAngularVelocity(body.getAngularVelocity() * (maxSpin / spin));
+}
+
+void RecordWritten(ColliderProxy& p) {
+  const Transform& t = p.collider->transform();
+  p.writtenPosition = t.position();
+  p.writtenRotation = t.rotation();
+}
+
+}  // namespace
+
+BodyDynamics::BodyDynamics()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
+  world_->setGravity(btVector3(0, -9.81f, 0));
+}
+
+BodyDynamics::~BodyDynamics() = default;
+
+Vec3 BodyDynamics::gravity() const { return FromBullet(world_->getGravity()); }
+
+void BodyDynamics::SetGravity(const Vec3& gravity) { world_->setGravity(ToBullet(gravity)); }
+
+bool BodyDynamics::MovedByGame(const ColliderProxy& p) {
+  const Transform& t = p.collider->transform();
+  return glm::distance(t.position(), p.writtenPosition) > kMovedDistance ||
+         std::abs(glm::dot(t.rotation(), p.writtenRotation)) < 1 - kMovedTurn;
+}
+
+void BodyDynamics::Apply(ColliderProxy& p, ColliderProxy::Mode mode, bool shapeChanged) {
+  using Mode = ColliderProxy::Mode;
+  if (mode == Mode::QueryOnly) {
+    if (p.mode != Mode::QueryOnly) Leave(p);
+    p.retiredShape.reset();
+    return;
+  }
+  const bool massChanged = mode == Mode::Dynamic && p.drives->mass() != p.appliedMass;
+  if (mode != p.mode || shapeChanged || massChanged) {
+    if (p.mode != Mode::QueryOnly) Leave(p);
+    p.retiredShape.reset();
+    Enter(p, mode);
+    return;
+  }
+  btRigidBody& body = *p.simBody;
+  body.setWorldTransform(p.pose);
+  if (mode == Mode::Dynamic) {
+    body.setInterpolationWorldTransform(p.pose);
+    body.updateInertiaTensor();
+    body.activate(true);
+    world_->updateSingleAabb(&body);
+    RecordWritten(p);
+  }
+}
+
+void BodyDynamics::Leave(ColliderProxy& p) {
+  btRigidBody& body = *p.simBody;
+  if (p.mode == ColliderProxy::Mode::Dynamic) {
+    // The body keeps its motion for when it is simulated again.
+    if (p.drives && !p.drives->isKinematic()) {
+      p.drives->velocity_ = FromBullet(body.getLinearVelocity());
+      p.drives->angularVelocity_ = FromBullet(body.getAngularVelocity());
+    }
+    --dynamicCount_;
+  }
+  world_->removeRigidBody(&body);
+  p.mode = ColliderProxy::Mode::QueryOnly;
+}
+
+void BodyDynamics::Enter(ColliderProxy& p, ColliderProxy::Mode mode) {
+  if (!p.simBody) p.simBody = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, p.shape.get()));
+  btRigidBody& body = *p.simBody;
+  body.setCollisionShape(p.shape.get());
+  body.setWorldTransform(p.pose);
+  body.setInterpolationWorldTransform(p.pose);
+  const int responseless = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (mode == ColliderProxy::Mode::Solid) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags((body.getCollisionFlags() & ~responseless) | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    world_->addRigidBody(&body, kSolidGroup, kDynamicGroup);
+    // A moving obstacle must stay awake to wake what it runs into.
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    RigidBody& rb = *p.drives;
+    const float mass = SafeMass(rb);
+    btVector3 inertia(0, 0, 0);
+    p.shape->calculateLocalInertia(mass, inertia);
+    const bool trigger = p.collider->isTrigger();
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags = trigger ? (flags | responseless) : (flags & ~responseless);
+    body.setCollisionFlags(flags);
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.setDamping(0, 0);  // drag is applied by ApplyMotion, with the game's meaning
+    body.setLinearVelocity(ToBullet(rb.velocity_));
+    body.setAngularVelocity(ToBullet(rb.angularVelocity_));
+    // A trigger body falls through everything: it only moves.
+    world_->addRigidBody(&body, kDynamicGroup, trigger ? 0 : (kDynamicGroup | kSolidGroup));
+    body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+    p.appliedMass = rb.mass();
+    ++dynamicCount_;
+    RecordWritten(p);
+  }
+  p.mode = mode;
+}
+
+void BodyDynamics::ApplyMotion(ColliderProxy& p, float dt) {
+  RigidBody& rb = *p.drives;
+  btRigidBody& body = *p.simBody;
+  const Vec3 zero(0);
+  if (rb.impulse_ != zero || rb.velocityChange_ != zero || rb.angularImpulse_ != zero || rb.angularVelocityChange_ != zero) {
+    body.activate(true);
+    body.applyCentralImpulse(ToBullet(rb.impulse_));
+    body.setLinearVelocity(body.getLinearVelocity() + ToBullet(rb.velocityChange_));
+    body.applyTorqueImpulse(ToBullet(rb.angularImpulse_));
+    body.setAngularVelocity(body.getAngularVelocity() + ToBullet(rb.angularVelocityChange_));
+    rb.impulse_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = zero;
+  }
+  if (rb.drag_ > 0) body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1 - rb.drag_ * dt));
+  if (rb.angularDrag_ > 0) body.setAngularVelocity(body.getAngularVelocity() * std::max(0.0f, 1 - rb.angularDrag_ * dt));
+  // Capped before integration as well as after it, so the cap holds for the whole step.
+  CapSpin(body, rb.maxAngularVelocity_);
+}
+
+void BodyDynamics::WriteBack(ColliderProxy& p) {
+  btRigidBody& body = *p.simBody;
+  CapSpin(body, p.drives->maxAngularVelocity_);
+  const btTransform& pose = body.getWorldTransform();
+  Transform& t = p.collider->transform();
+  const Quat rotation = FromBullet(pose.getRotation());
+  t.SetRotation(rotation);
+  t.SetPosition(FromBullet(pose.getOrigin()) - rotation * (p.collider->center() * t.lossyScale()));
+  RecordWritten(p);
+  p.SetPose(pose);
+}
+
+void BodyDynamics::Step(float dt, const std::vector<std::unique_ptr<ColliderProxy>>& proxies) {
+  if (dynamicCount_ == 0 || dt <= 0) return;
+  for (const auto& p : proxies) {
+    if (p->mode == ColliderProxy::Mode::Dynamic) ApplyMotion(*p, dt);
+  }
+  world_->stepSimulation(dt, 0);
+  for (const auto& p : proxies) {
+    if (p->mode == ColliderProxy::Mode::Dynamic) WriteBack(*p);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/physics/collider_proxy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "platform/core/engine.h"
+
+namespace platform {
+
+namespace {
+
+// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid
+// share faces exactly, and float noise must not turn that into a contact.
+constexpr btScalar kTouchSlop = 1e-4f;
+// Bullet shapes misbehave at exactly zero size; this is far below anything visible.
+constexpr btScalar kTiny = 1e-6f;
+
+// Negative sizes are taken by their magnitude and non-finite ones as zero, with one error line
+// naming the collider each time its size is (re)built from a bad value.
+float Sanitized(float value, bool& bad) {
+  if (!std::isfinite(value)) {
+    bad = true;
+    return 0;
+  }
+  if (value < 0) {
+    bad = true;
+    return -value;
+  }
+  return value;
+}
+
+const char* ShapeName(ColliderShape shape) {
+  switch (shape) {
+    case ColliderShape::Box: return "BoxCollider";
+    case ColliderShape::Sphere: return "SphereCollider";
+    case ColliderShape::Capsule: return "CapsuleCollider";
+  }
+  return "Collider";
+}
+
+std::unique_ptr<btConvexInternalShape> MakeShape(const Collider& c) {
+  switch (c.shape()) {
+    case ColliderShape::Box: {
+      auto box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+      // No rounding margin: the box is exactly the box, for queries and bodies alike.
+      box->setMargin(0);
+      return box;
+    }
+    case ColliderShape::Sphere: return std::make_unique<btSphereShape>(1.0f);
+    case ColliderShape::Capsule:
+      // Unit radius and unit half-length, so a local scaling sets both directly.
+      switch (static_cast<const CapsuleCollider&>(c).direction()) {
+        case CapsuleCollider::Axis::X: return std::make_unique<btCapsuleShapeX>(1.0f, 2.0f);
+        case CapsuleCollider::Axis::Y: return std::make_unique<btCapsuleShape>(1.0f, 2.0f);
+        case CapsuleCollider::Axis::Z: return std::make_unique<btCapsuleShapeZ>(1.0f, 2.0f);
+      }
+  }
+  return nullptr;
+}
+
+int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
+
+}  // namespace
+
+ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
+  pose.setIdentity();
+  aabbMin.setZero();
+  aabbMax.setZero();
+}
+
+ColliderProxy::~ColliderProxy() = default;
+
+btTransform ColliderProxy::PoseFromTransform() const {
+  const Transform& t = collider->transform();
+  return btTransform(ToBullet(t.rotation()), ToBullet(t.TransformPoint(collider->center())));
+}
+
+bool ColliderProxy::RefreshShape() {
+  const Vec3 s = glm::abs(collider->transform().lossyScale());
+  if (!collider->shapeChanged_ && s == scale) return false;
+  collider->shapeChanged_ = false;
+  scale = s;
+  bool bad = false;
+  switch (collider->shape()) {
+    case ColliderShape::Box: {
+      const Vec3 size = static_cast<const BoxCollider&>(*collider).size();
+      const Vec3 half(Sanitized(size.x, bad), Sanitized(size.y, bad), Sanitized(size.z, bad));
+      static_cast<btBoxShape&>(*shape).setImplicitShapeDimensions(ToBullet(half * s * 0.5f));
+      break;
+    }
+    case ColliderShape::Sphere: {
+      const float r = Sanitized(static_cast<const SphereCollider&>(*collider).radius(), bad);
+      static_cast<btSphereShape&>(*shape).setUnscaledRadius(std::max(kTiny, r * std::max({s.x, s.y, s.z})));
+      break;
+    }
+    case ColliderShape::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(*collider);
+      const int axis = AxisIndex(capsule.direction());
+      // The axis is part of the Bullet shape's type.
+      if (static_cast<const btCapsuleShape&>(*shape).getUpAxis() != axis) {
+        retiredShape = std::move(shape);
+        shape = MakeShape(capsule);
+      }
+      const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      const float radius = Sanitized(capsule.radius(), bad) * across;
+      const float length = std::max(Sanitized(capsule.height(), bad) * s[axis], 2 * radius);
+      btVector3 dims(radius, radius, radius);
+      dims[axis] = length * 0.5f - radius;
+      dims.setMax(btVector3(kTiny, kTiny, kTiny));
+      shape->setLocalScaling(dims);
+      break;
+    }
+  }
+  if (bad) {
+    collider->gameObject().engine().log().Write(
+        LogLevel::Error, std::string(ShapeName(collider->shape())) + " on '" + collider->gameObject().name() +
+                             "': sizes must be finite and not negative; using their magnitude (non-finite as 0)");
+  }
+  return true;
+}
+
+void ColliderProxy::SetPose(const btTransform& p) {
+  pose = p;
+  shape->getAabb(pose, aabbMin, aabbMax);
+}
+
+namespace {
+
+// Separating-axis test of two boxes: they overlap when, on every one of the 15 candidate axes,
+// their projections overlap by more than the slop.
+bool BoxesOverlap(const btBoxShape& a, const btTransform& poseA, const btBoxShape& b, const btTransform& poseB) {
+  const btVector3 ha = a.getHalfExtentsWithMargin();
+  const btVector3 hb = b.getHalfExtentsWithMargin();
+  const btMatrix3x3& ra = poseA.getBasis();
+  const btMatrix3x3& rb = poseB.getBasis();
+  const btVector3 d = poseB.getOrigin() - poseA.getOrigin();
+  btVector3 axesA[3], axesB[3];
+  for (int i = 0; i < 3; ++i) {
+    axesA[i] = ra.getColumn(i);
+    axesB[i] = rb.getColumn(i);
+  }
+  auto separates = [&](btVector3 axis) {
+    const btScalar len = axis.length();
+    if (len < 1e-6f) return false;  // parallel edges: the face axes decide
+    axis /= len;
+    const btScalar radiusA = ha.x() * btFabs(axesA[0].dot(axis)) + ha.y() * btFabs(axesA[1].dot(axis)) +
+                             ha.z() * btFabs(axesA[2].dot(axis));
+    const btScalar radiusB = hb.x() * btFabs(axesB[0].dot(axis)) + hb.y() * btFabs(axesB[1].dot(axis)) +
+                             hb.z() * btFabs(axesB[2].dot(axis));
+    return btFabs(d.dot(axis)) > radiusA + radiusB - kTouchSlop;
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (separates(axesA[i]) || separates(axesB[i])) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (separates(axesA[i].cross(axesB[j]))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {
+  if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    return BoxesOverlap(static_cast<const btBoxShape&>(a), poseA, static_cast<const btBoxShape&>(b), poseB);
+  }
+  // GJK on the shapes' cores (a capsule's segment, a sphere's centre, a box), then the rounding
+  // each shape adds around its core.
+  btGjkEpaSolver2::sResults result;
+  const btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
+  if (btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, guess, result)) {
+    return result.distance < a.getMargin() + b.getMargin() - kTouchSlop;
+  }
+  // Interpenetrating cores lie a whole rounding radius deep; a failed run means they barely touch.
+  return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+}  // namespace platform

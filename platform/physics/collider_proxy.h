@@ -1,0 +1,64 @@
+#pragma once
+// Inside the physics layer only (it brings in Bullet): the world's record of one enabled
+// collider, its Bullet shape and its pose for the current step.
+
+#include <cstdint>
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+class SceneObject;
+
+/// Conversions between the engine's maths and Bullet's.
+inline btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBullet(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBullet(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBullet(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// What the physics world keeps per enabled collider.
+struct ColliderProxy {
+  /// How the simulation holds the collider: not at all (only contacts and queries see it), as
+  /// an obstacle that follows its transform, or as a body it moves.
+  enum class Mode { QueryOnly, Solid, Dynamic };
+
+  /// A proxy for `c`, not yet sized or placed.
+  explicit ColliderProxy(Collider& c);
+  /// The simulation must have let go of its body first.
+  ~ColliderProxy();
+  ColliderProxy(const ColliderProxy&) = delete;
+  ColliderProxy& operator=(const ColliderProxy&) = delete;
+
+  /// The shape's world pose as the collider's transform stands now.
+  btTransform PoseFromTransform() const;
+  /// Resizes the shape if the collider's size fields or its world scale changed (a capsule whose
+  /// axis changed gets a new shape); true if so.
+  bool RefreshShape();
+  /// The pose of this step; the bounds follow it.
+  void SetPose(const btTransform& pose);
+
+  Collider* collider;
+  std::uint64_t order;  // the collider's creation index
+  std::unique_ptr<btConvexInternalShape> shape;
+  std::unique_ptr<btConvexInternalShape> retiredShape;  // replaced, kept until the body lets go of it
+  btTransform pose;
+  btVector3 aabbMin;
+  btVector3 aabbMax;
+  Vec3 scale{0, 0, 0};  // world scale the shape was last sized for
+  const SceneObject* bodyOwner = nullptr;  // object of the body this collider is attached to
+  RigidBody* drives = nullptr;             // the body whose shape this collider is
+  Mode mode = Mode::QueryOnly;
+  std::unique_ptr<btRigidBody> simBody;  // present once the simulation has held it
+  float appliedMass = 0;                 // the mass a dynamic body entered the simulation with
+  // Where a dynamic body last put its transform, to notice the game moving it.
+  Vec3 writtenPosition{0, 0, 0};
+  Quat writtenRotation{1, 0, 0, 0};
+};
+
+/// Exact overlap of two convex shapes. Faces that only touch do not overlap.
+bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_map>
+
+#include "platform/physics/body_dynamics.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collider_proxy.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/trigger_pairs.h"
+
+namespace platform {
+
+namespace {
+
+// Bullet allocates through the C++ allocator like the rest of the engine, so allocation counts
+// and memory tools see it too. Set once, before Bullet allocates anything.
+void RouteBulletAllocations() {
+  static const bool routed = [] {
+    btAlignedAllocSetCustom([](std::size_t size) { return ::operator new(size); }, [](void* p) { ::operator delete(p); });
+    return true;
+  }();
+  (void)routed;
+}
+
+bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
+
+ColliderProxy::Mode WantedMode(const ColliderProxy& p) {
+  if (p.drives && !p.drives->isKinematic()) return ColliderProxy::Mode::Dynamic;
+  return p.collider->isTrigger() ? ColliderProxy::Mode::QueryOnly : ColliderProxy::Mode::Solid;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Pending {
+    Ref<Collider> first;
+    Ref<Collider> second;
+  };
+
+  explicit Impl(Engine& e) : engine(e), queryBox(btVector3(0.5f, 0.5f, 0.5f)) {
+    queryBox.setMargin(0);
+    proxies.reserve(256);
+  }
+  ~Impl() {
+    for (auto& p : proxies) dynamics.Apply(*p, ColliderProxy::Mode::QueryOnly, false);
+  }
+
+  const SceneObject* BodyOwnerOf(const Collider& c) const {
+    if (owners.empty()) return nullptr;
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+      if (owners.contains(&t->gameObject())) return &t->gameObject();
+    }
+    return nullptr;
+  }
+
+  static ColliderProxy* FirstProxyOn(const SceneObject& obj) {
+    for (const auto& c : obj.components()) {
+      if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->proxy_) return collider->proxy_;
+    }
+    return nullptr;
+  }
+
+  // A body moves the first enabled collider on its own object; bodies and colliders come and
+  // go, so the link is settled again before the step that needs it.
+  void ResolveBodies() {
+    for (RigidBody* body : bodies) {
+      ColliderProxy* driver = FirstProxyOn(body->gameObject());
+      if (driver == body->driver_) continue;
+      if (ColliderProxy* old = body->driver_) {
+        if (old->mode == ColliderProxy::Mode::Dynamic) {
+          dynamics.Apply(*old, old->collider->isTrigger() ? ColliderProxy::Mode::QueryOnly : ColliderProxy::Mode::Solid, false);
+        }
+        old->drives = nullptr;
+      }
+      body->driver_ = driver;
+      if (driver) driver->drives = body;
+    }
+  }
+
+  void WarnAboutBodiesWithoutShape() {
+    for (RigidBody* body : bodies) {
+      if (!body->driver_ && !body->isKinematic() && !body->warnedNoCollider_) {
+        body->warnedNoCollider_ = true;
+        engine.log().Write(LogLevel::Warning, "RigidBody on '" + body->gameObject().name() +
+                                                  "' has no enabled collider on its object: it will not move");
+      }
+    }
+  }
+
+  // Brings every collider to where its transform (or its body) says it is.
+  void Sync() {
+    if (bodiesChanged) {
+      bodiesChanged = false;
+      ResolveBodies();
+    }
+    for (auto& owned : proxies) {
+      ColliderProxy& p = *owned;
+      p.bodyOwner = BodyOwnerOf(*p.collider);
+      const bool resized = p.RefreshShape();
+      const ColliderProxy::Mode want = WantedMode(p);
+      const bool bodyHoldsPose =
+          p.mode == ColliderProxy::Mode::Dynamic && want == ColliderProxy::Mode::Dynamic && !BodyDynamics::MovedByGame(p);
+      if (bodyHoldsPose && !resized && p.drives->mass() == p.appliedMass) {
+        p.SetPose(p.simBody->getWorldTransform());
+        continue;
+      }
+      p.SetPose(bodyHoldsPose ? p.simBody->getWorldTransform() : p.PoseFromTransform());
+      dynamics.Apply(p, want, resized);
+    }
+  }
+
+  void Simulate() {
+    Sync();
+    WarnAboutBodiesWithoutShape();
+    dynamics.Step(engine.time().fixedDeltaTime, proxies);
+    began.clear();
+    pairs.Update(began);
+    for (const ContactPair& c : began) pending.push_back({c.first->collider, c.second->collider});
+  }
+
+  void Deliver() {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      // Each side is checked just before it is told: an earlier handler may have changed it.
+      if (Live(pending[i].first.Get()) && Live(pending[i].second.Get())) {
+        pending[i].first->gameObject().SendTriggerEnter(*pending[i].second);
+      }
+      if (Live(pending[i].first.Get()) && Live(pending[i].second.Get())) {
+        pending[i].second->gameObject().SendTriggerEnter(*pending[i].first);
+      }
+    }
+    pending.clear();
+  }
+
+  Engine& engine;
+  BodyDynamics dynamics;
+  TriggerPairs pairs;
+  std::vector<std::unique_ptr<ColliderProxy>> proxies;  // in the order they were enabled
+  std::vector<RigidBody*> bodies;
+  std::unordered_map<const SceneObject*, RigidBody*> owners;  // objects carrying a body
+  bool bodiesChanged = false;
+  std::vector<ContactPair> began;
+  std::vector<Pending> pending;
+  btBoxShape queryBox;
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) {
+  RouteBulletAllocations();
+  impl_ = std::make_unique<Impl>(engine);
+  engine.AddPhaseHook(Phase::PhysicsSimulation, [this] { impl_->Simulate(); });
+  engine.AddPhaseHook(Phase::PhysicsContacts, [this] { impl_->Deliver(); });
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return impl_->dynamics.gravity(); }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
+    impl_->engine.log().Write(LogLevel::Error, "Physics gravity must be finite; kept the old value");
+    return;
+  }
+  impl_->dynamics.SetGravity(gravity);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents) {
+  std::vector<Collider*> found;
+  const bool finite = std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(center.z);
+  if (!finite || !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0) ||
+      !std::isfinite(halfExtents.x + halfExtents.y + halfExtents.z)) {
+    impl_->engine.log().Write(LogLevel::Error, "Physics.OverlapBox needs a finite centre and finite half extents of at least 0");
+    return found;
+  }
+  impl_->Sync();
+  impl_->queryBox.setImplicitShapeDimensions(ToBullet(halfExtents));
+  const btTransform pose(btQuaternion::getIdentity(), ToBullet(center));
+  const btVector3 lo = ToBullet(center - halfExtents);
+  const btVector3 hi = ToBullet(center + halfExtents);
+  for (const auto& p : impl_->proxies) {
+    if (p->aabbMin.x() > hi.x() || p->aabbMax.x() < lo.x() || p->aabbMin.y() > hi.y() || p->aabbMax.y() < lo.y() ||
+        p->aabbMin.z() > hi.z() || p->aabbMax.z() < lo.z()) {
+      continue;
+    }
+    if (ShapesOverlap(*p->shape, p->pose, impl_->queryBox, pose)) found.push_back(p->collider);
+  }
+  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
+  return found;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.proxy_) return;
+  auto proxy = std::make_unique<ColliderProxy>(collider);
+  collider.shapeChanged_ = true;
+  proxy->RefreshShape();
+  proxy->SetPose(proxy->PoseFromTransform());
+  proxy->bodyOwner = impl_->BodyOwnerOf(collider);
+  collider.proxy_ = proxy.get();
+  impl_->pairs.Add(*proxy);
+  impl_->proxies.push_back(std::move(proxy));
+  impl_->bodiesChanged = true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  ColliderProxy* proxy = collider.proxy_;
+  if (!proxy) return;
+  impl_->pairs.Remove(*proxy);
+  impl_->dynamics.Apply(*proxy, ColliderProxy::Mode::QueryOnly, false);
+  if (proxy->drives) {
+    proxy->drives->driver_ = nullptr;
+    impl_->bodiesChanged = true;  // another collider on the object may take over the body
+  }
+  collider.proxy_ = nullptr;
+  auto& proxies = impl_->proxies;
+  proxies.erase(std::find_if(proxies.begin(), proxies.end(), [proxy](const auto& p) { return p.get() == proxy; }));
+}
+
+void PhysicsWorld::Add(RigidBody& body) {
+  if (!impl_->owners.try_emplace(&body.gameObject(), &body).second) {
+    impl_->engine.log().Write(LogLevel::Error, "'" + body.gameObject().name() + "' has more than one RigidBody; only the first counts");
+    return;
+  }
+  impl_->bodies.push_back(&body);
+  impl_->bodiesChanged = true;
+}
+
+void PhysicsWorld::Remove(RigidBody& body) {
+  auto it = impl_->owners.find(&body.gameObject());
+  if (it == impl_->owners.end() || it->second != &body) return;
+  if (ColliderProxy* driver = body.driver_) {
+    if (driver->mode == ColliderProxy::Mode::Dynamic) {
+      impl_->dynamics.Apply(*driver, driver->collider->isTrigger() ? ColliderProxy::Mode::QueryOnly : ColliderProxy::Mode::Solid,
+                            false);
+    }
+    driver->drives = nullptr;
+    body.driver_ = nullptr;
+  }
+  impl_->owners.erase(it);
+  std::erase(impl_->bodies, &body);
+  impl_->bodiesChanged = true;
+}
+
+}  // namespace platform

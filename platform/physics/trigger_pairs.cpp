@@ -1,0 +1,97 @@
+#include "platform/physics/trigger_pairs.h"
+
+#include <algorithm>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/collider_proxy.h"
+
+namespace platform {
+
+namespace {
+
+// A pair reports when one side is a trigger and one side belongs to a body, never within one body.
+bool Reports(const ColliderProxy& a, const ColliderProxy& b) {
+  if (!a.collider->isTrigger() && !b.collider->isTrigger()) return false;
+  if (!a.bodyOwner && !b.bodyOwner) return false;
+  return a.bodyOwner != b.bodyOwner;
+}
+
+bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
+  return a.aabbMin.x() <= b.aabbMax.x() && b.aabbMin.x() <= a.aabbMax.x() && a.aabbMin.y() <= b.aabbMax.y() &&
+         b.aabbMin.y() <= a.aabbMax.y() && a.aabbMin.z() <= b.aabbMax.z() && b.aabbMin.z() <= a.aabbMax.z();
+}
+
+bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
+  const bool aTile = a.collider->gameObject().CompareTag("Tile");
+  const bool bTile = b.collider->gameObject().CompareTag("Tile");
+  if (aTile != bTile) return aTile;
+  return a.order < b.order;
+}
+
+}  // namespace
+
+void TriggerPairs::Add(ColliderProxy& proxy) { sweep_.push_back(&proxy); }
+
+void TriggerPairs::Remove(ColliderProxy& proxy) {
+  sweep_.erase(std::find(sweep_.begin(), sweep_.end(), &proxy));
+  const std::uint64_t order = proxy.order;
+  std::erase_if(previous_, [order](const Key& k) { return k.low == order || k.high == order; });
+}
+
+void TriggerPairs::SortSweep() {
+  // Sweep along the axis the colliders spread most on, so few bounds overlap on it.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 hi = -lo;
+  for (const ColliderProxy* p : sweep_) {
+    const btVector3 centre = (p->aabbMin + p->aabbMax) * 0.5f;
+    lo.setMin(centre);
+    hi.setMax(centre);
+  }
+  const int axis = sweep_.empty() ? axis_ : (hi - lo).maxAxis();
+  auto before = [axis](const ColliderProxy* a, const ColliderProxy* b) { return a->aabbMin[axis] < b->aabbMin[axis]; };
+  if (axis != axis_) {
+    axis_ = axis;
+    std::sort(sweep_.begin(), sweep_.end(), before);
+    return;
+  }
+  // From one step to the next the order barely changes: insertion sort is close to linear.
+  for (std::size_t i = 1; i < sweep_.size(); ++i) {
+    ColliderProxy* p = sweep_[i];
+    std::size_t j = i;
+    for (; j > 0 && before(p, sweep_[j - 1]); --j) sweep_[j] = sweep_[j - 1];
+    sweep_[j] = p;
+  }
+}
+
+void TriggerPairs::Update(std::vector<ContactPair>& began) {
+  SortSweep();
+  current_.clear();
+  const int axis = axis_;
+  for (std::size_t i = 0; i < sweep_.size(); ++i) {
+    ColliderProxy& a = *sweep_[i];
+    for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
+      ColliderProxy& b = *sweep_[j];
+      if (b.aabbMin[axis] > a.aabbMax[axis]) break;
+      if (!BoundsOverlap(a, b) || !Reports(a, b) || !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) continue;
+      const bool aEarlier = a.order < b.order;
+      current_.push_back({aEarlier ? Key{a.order, b.order} : Key{b.order, a.order}, &a, &b});
+    }
+  }
+  std::sort(current_.begin(), current_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+
+  // Both lists are sorted: one walk finds what is new.
+  std::size_t k = 0;
+  for (const Overlap& o : current_) {
+    while (k < previous_.size() && previous_[k] < o.key) ++k;
+    if (k < previous_.size() && previous_[k] == o.key) continue;
+    if (HearsFirst(*o.a, *o.b)) {
+      began.push_back({o.a, o.b});
+    } else {
+      began.push_back({o.b, o.a});
+    }
+  }
+  previous_.clear();
+  for (const Overlap& o : current_) previous_.push_back(o.key);
+}
+
+}  // namespace platform

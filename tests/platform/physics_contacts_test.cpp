@@ -1,0 +1,284 @@
+// Trigger contacts: exact shapes, once per overlap, both sides in a fixed order, silence for
+// disabled colliders and bodiless pairs, and handlers that change the scene under delivery.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;  // one frame holds exactly one physics step
+
+using Journal = std::vector<std::string>;
+
+// Writes "listener<other" for every contact it hears, then runs an optional action.
+class Ear final : public ComponentOf<Ear> {
+ public:
+  Journal* journal = nullptr;
+  std::function<void(Collider&)> action;
+  void OnTriggerEnter(Collider& other) override {
+    journal->push_back(gameObject().name() + "<" + other.gameObject().name());
+    if (action) action(other);
+  }
+};
+
+enum class Body { None, Kinematic };
+
+class PhysicsContacts : public ::testing::Test {
+ protected:
+  SceneObject& Box(const std::string& name, Vec3 position, Vec3 size = Vec3(1), Body body = Body::Kinematic,
+                   bool trigger = true) {
+    SceneObject& obj = Place(name, position, body);
+    auto& box = obj.AddComponent<BoxCollider>();
+    box.SetSize(size);
+    box.SetIsTrigger(trigger);
+    return obj;
+  }
+  SceneObject& Sphere(const std::string& name, Vec3 position, float radius, Body body = Body::Kinematic) {
+    SceneObject& obj = Place(name, position, body);
+    auto& sphere = obj.AddComponent<SphereCollider>();
+    sphere.SetRadius(radius);
+    sphere.SetIsTrigger(true);
+    return obj;
+  }
+  SceneObject& Place(const std::string& name, Vec3 position, Body body) {
+    SceneObject& obj = engine.CreateObject(name);
+    obj.transform().SetPosition(position);
+    obj.AddComponent<Ear>().journal = &heard;
+    if (body == Body::Kinematic) obj.AddComponent<RigidBody>().SetIsKinematic(true);
+    return obj;
+  }
+  void Step(int steps = 1) {
+    for (int i = 0; i < steps; ++i) engine.Tick(kStep);
+  }
+
+  Journal heard;  // declared before the engine: handlers may still write while it shuts down
+  Engine engine;
+};
+
+struct ShapeCase {
+  const char* name;
+  ColliderShape shape;
+  Vec3 position;
+  Vec3 eulerDegrees;
+  bool overlaps;
+};
+
+// A unit box at the origin meets a second collider whose bounds overlap the box's in every case:
+// only the exact shapes tell the cases apart.
+TEST_F(PhysicsContacts, OnlyShapesThatReallyOverlapReport) {
+  const ShapeCase cases[] = {
+      {"box into box", ColliderShape::Box, {0.9f, 0, 0}, {0, 0, 0}, true},
+      {"box face to face", ColliderShape::Box, {1.0f, 0, 0}, {0, 0, 0}, false},
+      {"turned box off the corner", ColliderShape::Box, {1.05f, 0, 1.05f}, {0, 45, 0}, false},
+      {"turned box reaching in", ColliderShape::Box, {0.8f, 0, 0.8f}, {0, 45, 0}, true},
+      {"sphere off the edge", ColliderShape::Sphere, {0.72f, 0.72f, 0}, {0, 0, 0}, false},
+      {"sphere into the face", ColliderShape::Sphere, {0.75f, 0, 0}, {0, 0, 0}, true},
+      {"capsule cap off the edge", ColliderShape::Capsule, {0.65f, 0.95f, 0}, {0, 0, 0}, false},
+      {"capsule side into the face", ColliderShape::Capsule, {0.65f, 0, 0}, {0, 0, 0}, true},
+      {"slanted capsule across the edge", ColliderShape::Capsule, {0.8f, 0.8f, 0}, {0, 0, 45}, false},
+      {"slanted capsule along the diagonal", ColliderShape::Capsule, {0.8f, 0.8f, 0}, {0, 0, -45}, true},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& box = Box("box", Vec3(0));
+    SceneObject& other = engine.CreateObject("other");
+    other.transform().SetPosition(c.position);
+    other.transform().SetEulerAngles(c.eulerDegrees);
+    other.AddComponent<Ear>().journal = &heard;
+    switch (c.shape) {
+      case ColliderShape::Box: other.AddComponent<BoxCollider>(); break;
+      case ColliderShape::Sphere: other.AddComponent<SphereCollider>().SetRadius(0.3f); break;
+      case ColliderShape::Capsule: {
+        auto& capsule = other.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(0.2f);
+        capsule.SetHeight(1.0f);
+        break;
+      }
+    }
+    Step();
+    EXPECT_EQ(heard.size(), c.overlaps ? 2u : 0u);
+    engine.Destroy(box);
+    engine.Destroy(other);
+    Step();
+  }
+}
+
+TEST_F(PhysicsContacts, ReportedOncePerOverlapAndAgainAfterSeparating) {
+  SceneObject& mover = Box("mover", Vec3(0));
+  Box("still", Vec3(0.5f, 0, 0), Vec3(1), Body::None);
+  Step(5);
+  EXPECT_EQ(heard, (Journal{"mover<still", "still<mover"}));
+
+  mover.transform().SetPosition(Vec3(3, 0, 0));
+  Step(2);
+  EXPECT_EQ(heard.size(), 2u);
+  mover.transform().SetPosition(Vec3(0.2f, 0, 0));
+  Step(3);
+  EXPECT_EQ(heard.size(), 4u);
+}
+
+// Pairs go in creation order of their colliders; inside a pair a "Tile" hears first.
+TEST_F(PhysicsContacts, DeliveryOrderIsFixed) {
+  Box("obstacle", Vec3(0), Vec3(1), Body::None);
+  SceneObject& tile = Box("tile", Vec3(0.5f, 0, 0));
+  tile.SetTag("Tile");
+  Box("human", Vec3(-0.5f, 0, 0));
+  Step();
+  EXPECT_EQ(heard, (Journal{"tile<obstacle", "obstacle<tile", "obstacle<human", "human<obstacle"}));
+}
+
+enum class Silence { DisableCollider, DeactivateObject, DisableThenEnable };
+
+TEST_F(PhysicsContacts, DisabledCollidersAndInactiveObjectsReportNothing) {
+  struct Case {
+    const char* name;
+    Silence how;
+    std::size_t heardAfter;
+  };
+  const Case cases[] = {
+      {"collider disabled", Silence::DisableCollider, 0},
+      {"object inactive", Silence::DeactivateObject, 0},
+      {"disabled, then enabled while overlapping", Silence::DisableThenEnable, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& quiet = Box("quiet", Vec3(5, 0, 0));
+    SceneObject& loud = Box("loud", Vec3(5.5f, 0, 0));
+    if (c.how == Silence::DeactivateObject) {
+      quiet.SetActive(false);
+    } else {
+      quiet.GetComponent<BoxCollider>()->SetEnabled(false);
+    }
+    Step(3);
+    if (c.how == Silence::DisableThenEnable) quiet.GetComponent<BoxCollider>()->SetEnabled(true);
+    Step(3);
+    EXPECT_EQ(heard.size(), c.heardAfter);
+    engine.Destroy(quiet);
+    engine.Destroy(loud);
+    Step();
+  }
+}
+
+// Board tiles and obstacles move past each other by transform: neither carries a body, so
+// they never hear each other. A body on an ancestor (the crowd) makes a tile heard.
+TEST_F(PhysicsContacts, APairNeedsABodyOnOneSide) {
+  Box("obstacle", Vec3(0), Vec3(1), Body::None);
+  Box("boardTile", Vec3(0.5f, 0, 0), Vec3(1), Body::None);
+  Step(2);
+  EXPECT_TRUE(heard.empty());
+
+  SceneObject& crowd = engine.CreateObject("crowd");
+  crowd.transform().SetPosition(Vec3(0, 0, 10));
+  crowd.AddComponent<RigidBody>().SetIsKinematic(true);
+  SceneObject& crowdTile = engine.CreateObject("crowdTile", &crowd.transform());
+  crowdTile.AddComponent<Ear>().journal = &heard;
+  crowdTile.AddComponent<BoxCollider>().SetIsTrigger(true);
+  Step();
+  EXPECT_TRUE(heard.empty());
+  crowd.transform().SetPosition(Vec3(-0.5f, 0, 0));
+  Step();
+  EXPECT_EQ(heard, (Journal{"obstacle<crowdTile", "crowdTile<obstacle"}));
+}
+
+TEST_F(PhysicsContacts, CollidersAttachedToOneBodyIgnoreEachOther) {
+  SceneObject& body = Box("body", Vec3(0));
+  SceneObject& limb = engine.CreateObject("limb", &body.transform());
+  limb.AddComponent<Ear>().journal = &heard;
+  limb.AddComponent<SphereCollider>().SetIsTrigger(true);
+  Step(2);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(PhysicsContacts, DestroyingTheBodyLeavesAPlainCollider) {
+  SceneObject& human = Box("human", Vec3(0));
+  Box("tile", Vec3(0, 0, 5), Vec3(1), Body::None);
+  Box("other", Vec3(0, 0, -5));
+  Step();
+  engine.Destroy(*human.GetComponent<RigidBody>());
+  Step();
+  ASSERT_EQ(human.GetComponent<RigidBody>(), nullptr);
+
+  human.transform().SetPosition(Vec3(0, 0, 4.5f));  // plain against plain: silent
+  Step();
+  EXPECT_TRUE(heard.empty());
+  human.transform().SetPosition(Vec3(0, 0, -4.5f));  // plain against a body: heard
+  Step();
+  EXPECT_EQ(heard, (Journal{"human<other", "other<human"}));
+}
+
+// A tile under a scaled parent at x = 2: its unit box spans 2 ± scale/2, the human's box ends at 0.5.
+TEST_F(PhysicsContacts, ShapesFollowWorldScale) {
+  SceneObject& world = engine.CreateObject("world");
+  world.transform().SetPosition(Vec3(2, 0, 0));
+  SceneObject& tile = engine.CreateObject("tile", &world.transform());
+  tile.AddComponent<Ear>().journal = &heard;
+  tile.AddComponent<BoxCollider>().SetIsTrigger(true);
+  Box("human", Vec3(0));
+  const struct {
+    float scale;
+    std::size_t heardSoFar;
+  } steps[] = {{1.0f, 0}, {2.8f, 0}, {3.2f, 2}, {2.8f, 2}, {3.2f, 4}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.scale);
+    world.transform().SetLocalScale(Vec3(s.scale));
+    Step();
+    EXPECT_EQ(heard.size(), s.heardSoFar);
+  }
+}
+
+enum class Act { DestroyOther, DeactivateOther, ReparentOther, DisableOwnCollider };
+
+// The first handler of a step changes the scene; the rest of the step's deliveries cope.
+TEST_F(PhysicsContacts, HandlersMayChangeTheSceneDuringDelivery) {
+  struct Case {
+    const char* name;
+    Act act;
+    Journal expected;
+  };
+  const std::vector<Case> cases = {
+      // The destroyed object still answers until the end of the frame.
+      {"destroy the other", Act::DestroyOther, {"a<b", "b<a", "a<c", "c<a"}},
+      {"deactivate the other", Act::DeactivateOther, {"a<b", "a<c", "c<a"}},
+      {"reparent the other", Act::ReparentOther, {"a<b", "b<a", "a<c", "c<a"}},
+      {"disable own collider", Act::DisableOwnCollider, {"a<b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& holder = engine.CreateObject("holder");
+    SceneObject& a = Box("a", Vec3(0));
+    SceneObject& b = Box("b", Vec3(0.5f, 0, 0));
+    SceneObject& cc = Box("c", Vec3(-0.5f, 0, 0));
+    const std::vector<Ref<SceneObject>> made{&holder, &a, &b, &cc};
+    bool once = true;
+    a.GetComponent<Ear>()->action = [&, act = c.act](Collider& other) {
+      if (!once) return;
+      once = false;
+      switch (act) {
+        case Act::DestroyOther: engine.Destroy(other.gameObject()); break;
+        case Act::DeactivateOther: other.gameObject().SetActive(false); break;
+        case Act::ReparentOther: other.transform().SetParent(&holder.transform()); break;
+        case Act::DisableOwnCollider: a.GetComponent<BoxCollider>()->SetEnabled(false); break;
+      }
+    };
+    Step(3);
+    EXPECT_EQ(heard, c.expected);
+    for (const Ref<SceneObject>& obj : made) {
+      if (obj) engine.Destroy(*obj);  // a handler may have destroyed it already
+    }
+    Step(2);
+  }
+}
+
+}  // namespace
