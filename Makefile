@@ -13,9 +13,9 @@ build: deps
 	@cmake --preset $(PRESET) -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
 	@cmake --build --preset $(PRESET)
 
-# The game window is not in this build yet, so every machine gets the headless run for now.
+# The window where there is a display; elsewhere a headless run of the scene.
 run: build
-	$(APP) --headless --frames 600
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(APP); else $(APP) --headless --frames 600; fi
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

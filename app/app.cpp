@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "app/window_runner.h"
 
 namespace app {
 
@@ -15,9 +16,7 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Options whose machinery is not in this build yet answer plainly instead of half-working.
 std::string NotYetAvailable(const Options& o) {
-  if (!o.headless) return "the game window is not available in this build yet; run with --headless";
   if (o.bot) return "--bot: the built-in player is not available in this build yet";
-  if (!o.screenshots.empty()) return "--screenshot: rendering is not available in this build yet";
   return {};
 }
 
@@ -60,7 +59,9 @@ int Main(int argc, char** argv) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
       return kExitBadInput;
     }
-    const int code = RunHeadless(session, o);
+    const int code = !o.headless             ? RunWindow(session, o)
+                     : o.screenshots.empty() ? RunHeadless(session, o)
+                                             : RunOffscreen(session, o);
     if (!session.WriteDump()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
       return kExitFailure;

@@ -2,10 +2,16 @@
 
 #include "game/game.h"
 
+#include "game/flow/default_object_pool.h"
+#include "game/flow/particle_object_pool.h"
 #include "platform/core/component_registry.h"
 
 namespace game {
 
-void RegisterComponents(platform::ComponentRegistry& registry) { (void)registry; }
+void RegisterComponents(platform::ComponentRegistry& registry) {
+  registry.Register<DefaultObjectPool>("DefaultObjectPool");
+  registry.Register<ParticleObjectPool>("ParticleObjectPool");
+  registry.Register<PooledParticle>("PooledParticle");
+}
 
 }  // namespace game

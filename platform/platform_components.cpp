@@ -7,6 +7,20 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace platform {
 
@@ -17,6 +31,20 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Register<RigidBody>("RigidBody");
   registry.Register<NavMeshSurface>("NavMeshSurface");
   registry.Register<NavMeshAgent>("NavMeshAgent");
+  registry.Register<Camera>("Camera");
+  registry.Register<Light>("Light");
+  registry.Register<MeshFilter>("MeshFilter");
+  registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<LineRenderer>("LineRenderer");
+  registry.Register<Animator>("Animator");
+  registry.Register<ParticleSystem>("ParticleSystem");
+  registry.Register<RectTransform>("RectTransform");
+  registry.Register<Canvas>("Canvas");
+  registry.Register<CanvasGroup>("CanvasGroup");
+  registry.Register<Image>("Image");
+  registry.Register<Text>("Text");
+  registry.Register<Slider>("Slider");
+  registry.Register<Button>("Button");
 }
 
 }  // namespace platform

@@ -1,0 +1,40 @@
+#include "game/flow/default_object_pool.h"
+
+#include "platform/ui/canvas_group.h"
+
+namespace game {
+
+using platform::SceneObject;
+
+void DefaultObjectPool::InitPool() {
+  if (!objectToPool) return;
+  for (int i = 0; i < poolCapacity; ++i) {
+    SceneObject& copy = gameObject().engine().Instantiate(objectToPool);
+    copy.transform().SetParent(&transform(), true);
+    queue.emplace_back(&copy);
+    copy.SetActive(false);
+  }
+}
+
+SceneObject* DefaultObjectPool::Take() {
+  while (!queue.empty()) {
+    SceneObject* go = queue.front().Get();
+    queue.pop_front();
+    // A copy destroyed while out (a scene change in the middle of a hand-out) is simply gone.
+    if (!go) continue;
+    go->SetActive(true);
+    return go;
+  }
+  return nullptr;
+}
+
+void DefaultObjectPool::Return(SceneObject& go) {
+  queue.emplace_back(&go);
+  go.transform().SetParent(&transform(), true);
+  go.transform().SetLocalScale({1, 1, 1});
+  go.SetActive(false);
+  // Copies without a canvas group have no alpha to reset; they come back all the same.
+  if (auto* group = go.GetComponent<platform::CanvasGroup>()) group->SetAlpha(1);
+}
+
+}  // namespace game

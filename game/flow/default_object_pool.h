@@ -1,0 +1,31 @@
+#pragma once
+/// A fixed stock of ready-made copies of one template, handed out and taken back instead of
+/// being created and destroyed during play.
+
+#include <deque>
+
+#include "platform/core/engine.h"
+
+namespace game {
+
+/// Its own object is the parent of every waiting copy.
+class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> {
+ public:
+  int poolCapacity = 0;                   ///< copies made by each InitPool
+  platform::Template objectToPool;        ///< the template copied
+  std::deque<platform::Ref<platform::SceneObject>> queue;  ///< waiting copies, oldest first
+
+  /// Makes `poolCapacity` more inactive copies, waiting in the pool.
+  void InitPool();
+  /// The oldest waiting copy, activated; null when none is waiting.
+  platform::SceneObject* Take();
+  /// Takes a copy back: inactive, under the pool, scale 1, canvas-group alpha 1.
+  void Return(platform::SceneObject& go);
+
+  void VisitFields(platform::FieldVisitor& v) override {
+    v.Field("poolCapacity", poolCapacity);
+    v.Field("objectToPool", objectToPool);
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "platform/render/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/procedural_clips.h"
+#include "platform/render/render_checks.h"
+
+namespace platform {
+
+/// Advances every enabled animator once a frame, in the order they were enabled.
+class AnimatorSystem final : public EngineSystem {
+ public:
+  explicit AnimatorSystem(Engine& engine) : engine_(engine) {
+    animators_.reserve(64);
+    engine.AddPhaseHook(Phase::Animation, [this] { AdvanceAll(); });
+  }
+
+  void Add(Animator& animator) { animators_.push_back(&animator); }
+  void Remove(Animator& animator) { std::erase(animators_, &animator); }
+
+ private:
+  void AdvanceAll() {
+    const float dt = engine_.time().deltaTime;
+    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt);
+  }
+
+  Engine& engine_;
+  std::vector<Animator*> animators_;
+};
+
+namespace {
+
+constexpr std::string_view kRunParameter = "Run";
+
+// The descendant named `name`, nearer levels first.
+Transform* FindDescendant(const Transform& parent, std::string_view name) {
+  for (Transform* child : parent.children()) {
+    if (child->gameObject().name() == name) return child;
+  }
+  for (Transform* child : parent.children()) {
+    if (Transform* found = FindDescendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Animator::Animator() : clip_(&IdleClip()) {}
+
+Animator::Animator(const Animator& other) : ComponentOf<Animator, Component>(other), clip_(&IdleClip()) {}
+
+void Animator::Play(std::string_view state, int layer, bool fromStart) {
+  if (layer != 0) {
+    render_checks::Warn(*this, "Animator", "no layer " + std::to_string(layer) + " (only layer 0)");
+    return;
+  }
+  const ProceduralClip* clip = FindClip(state);
+  if (!clip) {
+    render_checks::Warn(*this, "Animator", "no state '" + std::string(state) + "'");
+    return;
+  }
+  if (clip == clip_ && !fromStart) return;
+  Enter(*clip);
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (name != kRunParameter) {
+    render_checks::Warn(*this, "Animator", "no parameter '" + std::string(name) + "'");
+    return;
+  }
+  run_ = value;
+}
+
+std::string_view Animator::currentState() const { return clip_->name; }
+
+void Animator::OnEnable() { gameObject().engine().System<AnimatorSystem>().Add(*this); }
+
+void Animator::OnDisable() { gameObject().engine().System<AnimatorSystem>().Remove(*this); }
+
+void Animator::Advance(float deltaSeconds) {
+  // Stopped time (a paused game) leaves every pose exactly as it is.
+  if (!(deltaSeconds > 0)) return;
+  if (!bound_) Bind();
+  if (clip_ == &IdleClip() && run_) Enter(RunClip());
+  if (clip_ == &RunClip() && !run_) Enter(IdleClip());
+
+  stateTime_ += deltaSeconds;
+  fadeTime_ += deltaSeconds;
+  if (clip_->end == ClipEnd::ToLocomotion && stateTime_ >= clip_->length) Enter(run_ ? RunClip() : IdleClip());
+
+  const float t =
+      clip_->end == ClipEnd::Loop ? std::fmod(stateTime_, clip_->length) : std::min(stateTime_, clip_->length);
+  CharacterPose target;
+  clip_->pose(t, target);
+  pose_ = fadeTime_ < kCrossFadeSeconds ? Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_))
+                                        : target;
+  Apply();
+}
+
+void Animator::Bind() {
+  bound_ = true;
+  for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
+    Transform* t = FindDescendant(transform(), kCharacterPartNames[i]);
+    if (t) parts_[i] = {t, t->localPosition(), t->localRotation()};
+  }
+  // A body at or below the origin gives no measure of size; shifts are then in plain units.
+  const Part& body = parts_[static_cast<std::size_t>(CharacterPart::Body)];
+  if (body.transform && body.restPosition.y > 0) bodyHeight_ = body.restPosition.y;
+}
+
+void Animator::Enter(const ProceduralClip& clip) {
+  fadeFrom_ = pose_;
+  fadeTime_ = 0;
+  clip_ = &clip;
+  stateTime_ = 0;
+}
+
+void Animator::Apply() {
+  for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
+    Transform* t = parts_[i].transform.Get();
+    if (!t) continue;
+    t->SetLocalRotation(parts_[i].restRotation * pose_.parts[i].rotation);
+    t->SetLocalPosition(parts_[i].restPosition + pose_.parts[i].offset * bodyHeight_);
+  }
+}
+
+}  // namespace platform

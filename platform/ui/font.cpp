@@ -1,0 +1,68 @@
+// The one translation unit holding stb_truetype. STBTT_STATIC keeps its symbols private, so
+// another layer using the same header can never clash with this copy.
+
+#include "platform/ui/font.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/core/resources.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace platform {
+
+struct Font::Impl {
+  std::vector<unsigned char> data;  // stbtt_fontinfo points into it
+  stbtt_fontinfo info{};
+};
+
+Font::Font(std::string file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
+  std::ifstream in(file_, std::ios::binary | std::ios::ate);
+  if (!in) throw AssetError(file_ + ": missing or unreadable font");
+  impl_->data.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(impl_->data.data()), static_cast<std::streamsize>(impl_->data.size()))) {
+    throw AssetError(file_ + ": missing or unreadable font");
+  }
+  const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
+  if (impl_->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset)) {
+    throw AssetError(file_ + ": not a TrueType font");
+  }
+  emScale_ = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+  ascent_ = ascent * emScale_;
+  descent_ = descent * emScale_;
+  lineGap_ = gap * emScale_;
+}
+
+Font::~Font() = default;
+
+float Font::Advance(char32_t codepoint) const {
+  int advance = 0, bearing = 0;
+  stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(codepoint), &advance, &bearing);
+  return advance * emScale_;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) * emScale_;
+}
+
+void Font::Rasterise(char32_t codepoint, float pixelsPerEm, GlyphBitmap& out) const {
+  const float scale = emScale_ * pixelsPerEm;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetCodepointBitmapBox(&impl_->info, static_cast<int>(codepoint), scale, scale, &x0, &y0, &x1, &y1);
+  out.width = std::max(0, x1 - x0);
+  out.height = std::max(0, y1 - y0);
+  out.left = x0;
+  out.top = y0;
+  out.coverage.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+  if (out.coverage.empty()) return;
+  stbtt_MakeCodepointBitmap(&impl_->info, out.coverage.data(), out.width, out.height, out.width, scale, scale,
+                            static_cast<int>(codepoint));
+}
+
+}  // namespace platform
