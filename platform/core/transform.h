@@ -78,12 +78,12 @@ class Transform final : public Component {
   void AttachChild(Transform& child);
   void DetachChild(Transform& child);
 
-  // Setters touch the local values and the flag; keep them on one cache line.
+  // A setter reads the parent and the flag and writes a local value: keep them together.
+  Transform* parent_ = nullptr;
   mutable bool dirty_ = true;  // when set, every descendant is dirty too
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
   mutable Mat4 world_{1.0f};
