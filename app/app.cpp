@@ -20,13 +20,11 @@ std::string NotYetAvailable(const Options& o) {
   return {};
 }
 
-int RunHeadless(Session& session, const Options& o) {
+int RunHeadless(Session& session) {
   platform::Engine& engine = session.engine();
   engine.LoadSceneNow("Main");
   long frames = 0;
-  while (!engine.quitRequested()) {
-    if (o.frames && frames >= *o.frames) break;
-    if (o.seconds && engine.time().time + 1e-9 >= *o.seconds) break;
+  while (!session.Finished(frames)) {
     engine.Tick(kHeadlessFrame);
     ++frames;
   }
@@ -60,7 +58,7 @@ int Main(int argc, char** argv) {
       return kExitBadInput;
     }
     const int code = !o.headless             ? RunWindow(session, o)
-                     : o.screenshots.empty() ? RunHeadless(session, o)
+                     : o.screenshots.empty() ? RunHeadless(session)
                                              : RunOffscreen(session, o);
     if (!session.WriteDump()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';

@@ -71,6 +71,12 @@ void Session::WireLog() {
   }
 }
 
+bool Session::Finished(long frames) const {
+  if (engine_->quitRequested()) return true;
+  if (options_.frames && frames >= *options_.frames) return true;
+  return options_.seconds && engine_->time().time + 1e-9 >= *options_.seconds;
+}
+
 bool Session::WriteDump() {
   if (options_.dumpFile.empty()) return true;
   const platform::TimeState& t = engine_->time();

@@ -24,6 +24,9 @@ class Session {
   const std::string& error() const { return error_; }
   platform::Engine& engine() { return *engine_; }
 
+  /// The run should stop after `frames` frames: the game quit, or --frames / --seconds ran out.
+  bool Finished(long frames) const;
+
   /// Writes the `--dump` snapshot, if asked for; false (with `error()`) when it cannot.
   bool WriteDump();
 

@@ -103,12 +103,6 @@ class Screenshots {
   int written_ = 0;
 };
 
-bool OutOfTime(const Engine& engine, const Options& o, long frames) {
-  if (engine.quitRequested()) return true;
-  if (o.frames && frames >= *o.frames) return true;
-  return o.seconds && engine.time().time + 1e-9 >= *o.seconds;
-}
-
 // Keeps the engine's screen and the pointer's scaling on the drawable's pixels.
 void FitScreen(Engine& engine, platform::Window& window, platform::SdlPointerSource& pointer) {
   engine.screen().width = window.pixelWidth();
@@ -212,7 +206,7 @@ int RunWindow(Session& session, const Options& o) {
   WindowLoop loop{engine, drawing.window(), pointer, clock};
   long frames = 0;
   std::string why;
-  while (!loop.quit && !OutOfTime(engine, o, frames)) {
+  while (!loop.quit && !session.Finished(frames)) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) loop.Handle(e);
     if (loop.quit) break;
@@ -246,7 +240,7 @@ int RunOffscreen(Session& session, const Options& o) {
   const bool untilShots = !o.frames && !o.seconds;
   long frames = 0;
   std::string why;
-  while (!OutOfTime(engine, o, frames) && !(untilShots && engine.time().frameCount >= lastShot)) {
+  while (!session.Finished(frames) && !(untilShots && engine.time().frameCount >= lastShot)) {
     // Nobody sees the frames in between, and a software-rendered frame costs more than the
     // game's own work: only the shots are drawn.
     drawing.Draw(shots.Wants(engine.time().frameCount + 1));

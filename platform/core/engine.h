@@ -22,6 +22,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -169,7 +170,6 @@ class Engine {
   friend class SceneObject;
   friend class Component;
   friend class Transform;
-  friend class SceneBuilder;
 
   // Scene membership and the activation rules.
   void Register(SceneObject& obj);
@@ -208,7 +208,7 @@ class Engine {
   bool quitRequested_ = false;
   double physicsAccumulator_ = 0;
 
-  std::vector<std::unique_ptr<SceneObject>> owned_;  // creation order
+  ObjectList owned_;  // creation order
   std::vector<SceneObject*> objects_;                // same order, for queries
   std::vector<SceneObject*> roots_;
   std::vector<Behaviour*> behaviours_;               // creation order

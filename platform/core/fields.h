@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -29,7 +28,6 @@ enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rgba, Enum, Ref, Te
 
 /// Type-erased access to a `Ref<T>` field.
 struct RefOps {
-  const char* typeName;                            // for error messages
   Object* (*get)(const void* ref);                 // current target, or null
   bool (*assignFromObject)(void* ref, SceneObject& obj);  // the object, its transform or its component of T
   bool (*assignExact)(void* ref, Object* target);  // a target of the same class (remapping)
@@ -66,7 +64,6 @@ Object* FindOnObject(SceneObject& obj, bool (*matches)(Object*));
 template <class T>
 const RefOps& RefOpsFor() {
   static const RefOps ops{
-      typeid(T).name(),
       [](const void* r) -> Object* { return static_cast<const Ref<T>*>(r)->Get(); },
       [](void* r, SceneObject& obj) -> bool {
         Object* found = FindOnObject(obj, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });

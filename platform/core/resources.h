@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/clone.h"
 #include "platform/core/fields.h"
 
 namespace platform {
@@ -44,7 +45,7 @@ class Resources {
  private:
   friend class AssetLoader;
   struct Asset {
-    std::vector<std::unique_ptr<SceneObject>> objects;  // every object of the file
+    ObjectList objects;  // every object of the file
     std::vector<SceneObject*> roots;
   };
   const Asset& Get(const std::string& path, bool scene);

@@ -32,8 +32,8 @@ class HitVisitor final : public UiVisitor {
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {
-  // Navigation runs no game callbacks, so no hook of that phase can be running while a button
-  // makes this system and adds the hook.
+  // Once per frame, after Update and the frame tasks have seen this frame's pointer, so a
+  // click's listeners act on a frame whose game logic has already run.
   engine_.AddPhaseHook(Phase::Navigation, [this] { ProcessPointer(); });
 }
 
