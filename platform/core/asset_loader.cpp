@@ -296,6 +296,14 @@ class AssetLoader {
           }
           break;
         }
+        case FieldKind::Record: {
+          if (!j.is_object()) Wrong(name, "an object of named fields", j);
+          const std::string where = where_ + " field '" + name + "'";
+          Reader nested(loader_, j, where);
+          f.record->visit(f.ptr, nested);
+          nested.CheckAllKnown();
+          break;
+        }
       }
     }
 
