@@ -13,7 +13,9 @@ void CollectWalkableBoxes(const Engine& engine, int layer, std::vector<WalkableB
     if (obj->layer() != layer || !obj->activeInHierarchy()) continue;
     for (const auto& c : obj->components()) {
       const auto* box = dynamic_cast<const BoxCollider*>(c.get());
-      if (!box || !box->isActiveAndEnabled()) continue;
+      // Geometry counts from the moment its object is in the scene, woken or not: a level's
+      // start-up builds the mesh while the rest of the scene is still waking.
+      if (!box || !box->enabled() || !obj->inScene()) continue;
       const Mat4 local = glm::scale(glm::translate(Mat4(1.0f), box->center()), box->size());
       out.push_back({obj->transform().localToWorldMatrix() * local});
     }

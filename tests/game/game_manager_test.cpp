@@ -1,0 +1,271 @@
+// The level's life on the shipped scene: start-up, the world chosen for a record, the tiles ahead,
+// start and end of a level, and the save file they leave.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "game/crowd/human.h"
+#include "game/crowd/player.h"
+#include "game/crowd/tile.h"
+#include "game/flow/game_manager.h"
+#include "game/game.h"
+#include "game/opponents/ship.h"
+#include "game/ui/ui_manager.h"
+#include "platform/core/layers.h"
+#include "platform/files/files.h"
+#include "platform/input/manual_pointer.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/services/game_analytics.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using game::GameManager;
+using game::Tile;
+using game::UIManager;
+
+namespace {
+
+const fs::path kAssets = fs::path(GRIDSWARMER_FIXTURES_DIR) / ".." / ".." / "assets";
+
+// The shipped assets behind a scene whose game manager takes the given values, with five level
+// worlds (the shipped three, then the first two again), and a data folder of its own.
+struct LevelScene {
+  fs::path root = fs::temp_directory_path() / ("gridswarmer-level-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path data = root / "data";
+  std::unique_ptr<Engine> engine;
+  RecordingGameAnalytics* analytics = nullptr;
+  std::vector<std::string> errors;
+
+  explicit LevelScene(const nlohmann::json& managerValues = nlohmann::json::object()) {
+    fs::remove_all(root);
+    fs::create_directories(root / "Scenes");
+    fs::create_directories(root / "Levels");
+    fs::create_directories(data);
+    fs::create_directory_symlink(fs::canonical(kAssets / "Templates"), root / "Templates");
+    fs::create_directory_symlink(fs::canonical(kAssets / "fonts"), root / "fonts");
+    for (int i = 0; i < 5; ++i) {
+      fs::create_symlink(fs::canonical(kAssets / "Levels" / ("World" + std::to_string(i % 3) + ".json")),
+                         root / "Levels" / ("World" + std::to_string(i) + ".json"));
+    }
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(kAssets / "Scenes" / "Main.json"));
+    for (auto& obj : scene["objects"]) {
+      if (!obj.contains("components")) continue;
+      for (auto& c : obj["components"]) {
+        if (c["type"] == "GameManager") c.update(managerValues);
+      }
+    }
+    std::ofstream(root / "Scenes" / "Main.json") << scene.dump();
+  }
+  ~LevelScene() {
+    engine.reset();
+    fs::remove_all(root);
+  }
+
+  /// Replaces world `n` with a file of the test's own.
+  void WriteWorld(int n, const nlohmann::json& world) const {
+    const fs::path path = root / "Levels" / ("World" + std::to_string(n) + ".json");
+    fs::remove(path);
+    std::ofstream(path) << world.dump();
+  }
+  void WriteSave(const std::string& text) const { std::ofstream(data / "gridswarmer.dat") << text; }
+  std::string ReadSave() const { return files::ReadAllText(data / "gridswarmer.dat").value_or("<none>"); }
+
+  GameManager& Start(std::uint64_t seed = 1) {
+    engine = std::make_unique<Engine>(EngineSettings{root.string(), data.string(), seed});
+    game::RegisterComponents(engine->components());
+    auto recorder = std::make_unique<RecordingGameAnalytics>();
+    analytics = recorder.get();
+    engine->System<GameAnalyticsService>().SetSdk(std::move(recorder));
+    engine->log().sinks().AddListener([this](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    engine->LoadSceneNow("Main");
+    return *GameManager::Instance;
+  }
+
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : analytics->events) names.push_back(e.name);
+    return names;
+  }
+};
+
+std::string LevelLabel() { return GameManager::UI()->levelTxt->text(); }
+
+TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyChangesTheWorld) {
+  struct Case {
+    const char* name;
+    const char* save;  // nullptr: no save file
+    nlohmann::json values;
+    const char* world;
+    const char* label;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"first launch", nullptr, {{"noOfLevels", 3}}, "Levels/World0", "LEVEL 1", "Level_0"},
+      {"past the last world", R"({"level":7})", {{"noOfLevels", 5}}, "Levels/World2", "LEVEL 8", "Level_7"},
+      {"testing", R"({"level":7})", {{"noOfLevels", 5}, {"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8",
+       "Level_7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelScene scene(c.values);
+    if (c.save) scene.WriteSave(c.save);
+    GameManager& gm = scene.Start();
+    EXPECT_EQ(gm.worldPath(), c.world);
+    EXPECT_EQ(LevelLabel(), c.label);
+    EXPECT_EQ(GameManager::status(), GameManager::Status::NOT_STARTED);
+    EXPECT_EQ(GameManager::mode(), GameManager::Mode::CAPTURE);
+    EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::MENU_PANEL);
+    EXPECT_EQ(scene.analytics->initializeCalls, 1);
+    GameManager::StartGame();
+    EXPECT_EQ(scene.EventNames(), std::vector<std::string>{c.event});
+  }
+}
+
+TEST(GameManagerStartUp, ClearAllStartsFromAFreshRecord) {
+  LevelScene scene(nlohmann::json{{"clearAll", true}});
+  scene.WriteSave(R"({"level":2,"coins":40})");
+  scene.Start();
+  EXPECT_EQ(LevelLabel(), "LEVEL 1");
+  EXPECT_EQ(GameManager::UI()->coinsTxt->text(), "0000");
+  EXPECT_FALSE(fs::exists(scene.data / "gridswarmer.dat"));
+}
+
+TEST(GameManagerStartUp, TilesAreOrderedByDepthAndOnlyTheThreeNearestUncapturedAreActive) {
+  LevelScene scene;
+  GameManager& gm = scene.Start();
+  ASSERT_EQ(GameManager::TotalTiles(), static_cast<int>(gm.tiles.size()));
+  // The crowd's root tile is the nearest, captured, and does not count towards the three.
+  ASSERT_TRUE(gm.tiles.front()->Captured());
+  float lastZ = -1e9f;
+  int active = 0;
+  for (const auto& tile : gm.tiles) {
+    EXPECT_GE(tile->transform().position().z, lastZ);
+    lastZ = tile->transform().position().z;
+    active += tile->activated() ? 1 : 0;
+  }
+  EXPECT_EQ(active, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(gm.tiles[static_cast<std::size_t>(i)]->activated()) << i;
+
+  // Two more: the next two along, and a captured tile on the way is only shown.
+  gm.tiles[4]->Captured(true);
+  gm.tiles[4]->gameObject().SetActive(false);
+  gm.ActivateNextTile(2);
+  EXPECT_TRUE(gm.tiles[4]->gameObject().activeSelf());
+  EXPECT_FALSE(gm.tiles[4]->activated());
+  EXPECT_TRUE(gm.tiles[5]->activated());
+  EXPECT_TRUE(gm.tiles[6]->activated());
+  EXPECT_FALSE(gm.tiles[7]->activated());
+}
+
+TEST(GameManagerStartUp, TilesAtTheSameDepthKeepTheOrderTheSceneGaveThem) {
+  // Enough tiles in one row that an unstable sort would shuffle them.
+  nlohmann::json row = nlohmann::json::array();
+  for (int i = 0; i < 24; ++i) {
+    row.push_back({{"template", "Templates/Tile"}, {"name", "T" + std::to_string(i)}, {"position", {(i % 6) * 1.4 - 3.5, 0, 3}}});
+  }
+  LevelScene scene;
+  scene.WriteWorld(0, {{"name", "Row"}, {"children", row}});
+  GameManager& gm = scene.Start();
+  ASSERT_EQ(gm.tiles.size(), 25u);
+  EXPECT_EQ(gm.tiles[0]->gameObject().name(), "RootTile");
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(gm.tiles[static_cast<std::size_t>(i) + 1]->gameObject().name(), "T" + std::to_string(i));
+}
+
+TEST(GameManagerFlow, ASecondStartDoesNothing) {
+  LevelScene scene;
+  scene.Start();
+  GameManager::StartGame();
+  GameManager::StartGame();
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(scene.analytics->events.size(), 1u);
+}
+
+TEST(GameManagerFlow, ALostLevelSavesNothingAndAWonOneSavesTheRaisedLevel) {
+  LevelScene scene;
+  const std::string before = R"({"level":4,"coins":12.0})";
+  scene.WriteSave(before);
+  scene.Start();
+  GameManager::StartGame();
+
+  GameManager::GameOver(false);
+  EXPECT_EQ(scene.ReadSave(), before);
+  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+
+  GameManager::GameOver(true);
+  EXPECT_EQ(GameManager::PlayerData().level, 5);
+  EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 5);
+  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_COMPLETE_PANEL);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  using Kind = ProgressionKind;
+  EXPECT_EQ(scene.analytics->events, (std::vector<RecordingGameAnalytics::Event>{
+                                         {Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
+  // The raised level is odd: the leader dances the other dance.
+  EXPECT_EQ(GameManager::Player()->playerCharacter->animator->currentState(), "HipHop");
+}
+
+TEST(GameManagerFlow, TheMenuTapStartsTheLevelOnce) {
+  LevelScene scene;
+  scene.Start();
+  ManualPointerSource finger;
+  scene.engine->SetPointerSource(&finger);
+  finger.Down({500, 500});
+  scene.engine->Tick(1.0 / 60);
+  finger.Up({500, 500});
+  scene.engine->Tick(1.0 / 60);
+  finger.Down({500, 500});
+  scene.engine->Tick(1.0 / 60);
+  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::GAME_PLAY_PANEL);
+  EXPECT_EQ(scene.EventNames(), std::vector<std::string>{"Level_0"});
+}
+
+TEST(GameManagerHumans, ThePoolHandsOutItsCopiesOldestFirstAndThenNothing) {
+  LevelScene scene(nlohmann::json{{"humansCapacity", 2}});
+  GameManager& gm = scene.Start();
+  // The shipped World0 takes some for its enemy tiles at start; what is left comes out in order.
+  std::vector<SceneObject*> handed;
+  while (SceneObject* h = gm.GetHuman()) handed.push_back(h);
+  EXPECT_EQ(gm.GetHuman(), nullptr);
+  for (SceneObject* h : handed) EXPECT_FALSE(h->activeSelf());
+}
+
+TEST(GameManagerHumans, PlacingOnTheMeshMovesOnlyWhatIsWithinFiveUnits) {
+  LevelScene scene;
+  GameManager& gm = scene.Start();
+  game::Human& leader = *GameManager::Player()->playerCharacter;
+  // The mesh built at start covers the crowd's root tile, under the leader.
+  const std::optional<Vec3> under = NavMesh::SamplePosition(leader.transform().position(), 1);
+  ASSERT_TRUE(under);
+  const Vec3 onMesh = *under;
+
+  leader.transform().SetPosition(onMesh + Vec3(0, 4, 0));
+  EXPECT_TRUE(gm.PlaceOnNavMesh(leader));
+  EXPECT_NEAR(leader.transform().position().y, onMesh.y, 1e-3f);
+  EXPECT_TRUE(scene.errors.empty());
+
+  const Vec3 high = onMesh + Vec3(0, 6, 0);
+  leader.transform().SetPosition(high);
+  EXPECT_FALSE(gm.PlaceOnNavMesh(leader));
+  EXPECT_EQ(leader.transform().position(), high);
+  EXPECT_EQ(scene.errors, std::vector<std::string>{"Not placed on navmesh"});
+}
+
+TEST(GameManagerLayers, SetLayerRecursivelyReachesEveryDescendantAndIgnoresNothing) {
+  Engine engine;
+  SceneObject& root = engine.CreateObject("root");
+  SceneObject& child = engine.CreateObject("child", &root.transform());
+  SceneObject& grandchild = engine.CreateObject("grandchild", &child.transform());
+  GameManager::SetLayerRecursively(&root, Layers::Tile);
+  for (SceneObject* obj : {&root, &child, &grandchild}) EXPECT_EQ(obj->layer(), Layers::Tile) << obj->name();
+  GameManager::SetLayerRecursively(nullptr, Layers::Tile);
+}
+
+}  // namespace
