@@ -14,6 +14,14 @@ namespace {
 
 class Holder final : public ComponentOf<Holder> {
  public:
+  struct Preset {
+    int level = 0;
+    Ref<SceneObject> spot;
+    void VisitFields(FieldVisitor& v) {
+      v.Field("level", level);
+      v.Field("spot", spot);
+    }
+  };
   enum class Kind { NORMAL, ENEMY };
   int count = 1;
   float power = 0;
@@ -24,6 +32,7 @@ class Holder final : public ComponentOf<Holder> {
   Ref<Holder> peer;
   std::vector<Ref<SceneObject>> borders;
   Template prefab;
+  std::vector<Preset> presets;
   std::size_t objectsAtAwake = 0;
 
   void Awake() override { objectsAtAwake = gameObject().engine().objects().size(); }
@@ -39,6 +48,7 @@ class Holder final : public ComponentOf<Holder> {
     v.Field("peer", peer);
     v.Field("borders", borders);
     v.Field("prefab", prefab);
+    v.Field("presets", presets);
   }
 };
 
@@ -103,6 +113,20 @@ TEST_F(AssetsTest, TemplateInstancesTakePlacementAndOverrides) {
   EXPECT_EQ(second.GetComponent<Holder>()->target.Get(), &second.transform().Find("TopBorder")->gameObject());
 }
 
+TEST_F(AssetsTest, RecordListsAndDisabledComponentsLoadAndCopy) {
+  const Template t = engine.resources().LoadTemplate("Templates/Records");
+  SceneObject& copy = engine.Instantiate(t);
+  const Holder& h = *copy.GetComponent<Holder>();
+  EXPECT_FALSE(h.enabled());
+  ASSERT_EQ(h.presets.size(), 2u);
+  EXPECT_EQ(h.presets[1].level, 4);
+  // A reference inside a record points into the copy, like any other.
+  EXPECT_EQ(h.presets[1].spot.Get(), &copy.transform().Find("Spot")->gameObject());
+  // An override may switch a template's component back on.
+  const Holder& overridden = *copy.transform().Find("Instance")->gameObject().GetComponent<Holder>();
+  EXPECT_TRUE(overridden.enabled());
+}
+
 TEST_F(AssetsTest, SceneLoadCreatesEverythingBeforeAnythingWakes) {
   engine.LoadSceneNow("Main");
   EXPECT_EQ(engine.sceneName(), "Main");
@@ -138,6 +162,9 @@ TEST_F(AssetsTest, BrokenFilesGiveErrorsNamingFileObjectAndField) {
       {"Broken/SelfInclude", {"SelfInclude.json", "includes itself"}},
       {"Broken/BadEnum", {"BadEnum.json", "'kind'", "unknown value 'HUGE'"}},
       {"Broken/WrongRefType", {"WrongRefType.json", "'peer'", "nothing of the field's type"}},
+      {"Broken/BadRecord", {"BadRecord.json", "'presets[0]'", "expected an object of named fields"}},
+      {"Broken/RecordUnknownField", {"RecordUnknownField.json", "field 'presets[0]'", "'levle'", "unknown field"}},
+      {"Broken/BadEnabled", {"BadEnabled.json", "'enabled'", "expected true or false"}},
       {"Broken/Nothing", {"Broken/Nothing.json", "missing"}},
       {"../outside", {"bad asset path"}},
       {"/etc/passwd", {"bad asset path"}},
