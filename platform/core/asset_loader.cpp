@@ -1,6 +1,10 @@
 // Reads object trees from JSON: plain objects, template instances with overrides, and component
 // fields through each component's declared fields. Everything is checked; the first problem
 // becomes an AssetError naming the file, the object path and the field.
+//
+// A component entry is {"type": NAME, "enabled": BOOL (optional), FIELD: VALUE ...}; a field
+// that is a record (a struct with its own VisitFields) is a JSON object of its own fields, and
+// overrides may set "enabled" like any field.
 
 #include <algorithm>
 #include <cmath>
