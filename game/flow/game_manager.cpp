@@ -105,6 +105,12 @@ SceneObject* GameManager::GetHuman() {
     humansQueue.pop_front();
     if (next) return next;
   }
+  // Once per level: the level asks for more characters than the scene makes.
+  if (!humansPoolDryReported_) {
+    platform::Log::Warning("humans pool is empty: humansCapacity " + std::to_string(humansCapacity) +
+                           " is too small for this level");
+    humansPoolDryReported_ = true;
+  }
   return nullptr;
 }
 

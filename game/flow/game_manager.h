@@ -143,6 +143,7 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   static inline game::PlayerData playerData_;
 
   std::string worldPath_;
+  bool humansPoolDryReported_ = false;
   platform::Ref<platform::SceneObject> world_;
 };
 

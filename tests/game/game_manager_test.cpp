@@ -40,6 +40,7 @@ struct LevelScene {
   std::unique_ptr<Engine> engine;
   RecordingGameAnalytics* analytics = nullptr;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 
   explicit LevelScene(const nlohmann::json& managerValues = nlohmann::json::object()) {
     fs::remove_all(root);
@@ -83,6 +84,7 @@ struct LevelScene {
     engine->System<GameAnalyticsService>().SetSdk(std::move(recorder));
     engine->log().sinks().AddListener([this](LogLevel level, std::string_view text) {
       if (level == LogLevel::Error) errors.emplace_back(text);
+      if (level == LogLevel::Warning) warnings.emplace_back(text);
     });
     engine->LoadSceneNow("Main");
     return *GameManager::Instance;
@@ -227,13 +229,21 @@ TEST(GameManagerFlow, TheMenuTapStartsTheLevelOnce) {
   EXPECT_EQ(scene.EventNames(), std::vector<std::string>{"Level_0"});
 }
 
-TEST(GameManagerHumans, ThePoolHandsOutItsCopiesOldestFirstAndThenNothing) {
+TEST(GameManagerHumans, ThePoolHandsOutInactiveCopiesOldestFirstThenNothingAndSaysSoOnce) {
   LevelScene scene(nlohmann::json{{"humansCapacity", 2}});
   GameManager& gm = scene.Start();
-  // The shipped World0 takes some for its enemy tiles at start; what is left comes out in order.
+  // World0's enemy tiles ask for more than two at start, so the pool ran dry then.
+  EXPECT_TRUE(gm.humansQueue.empty());
+  gm.humansCapacity = 3;
+  gm.initHumansPool();
+  std::vector<Ref<SceneObject>> queued(gm.humansQueue.begin(), gm.humansQueue.end());
   std::vector<SceneObject*> handed;
   while (SceneObject* h = gm.GetHuman()) handed.push_back(h);
+  ASSERT_EQ(handed.size(), 3u);
+  for (std::size_t i = 0; i < queued.size(); ++i) EXPECT_EQ(handed[i], queued[i].Get());
   EXPECT_EQ(gm.GetHuman(), nullptr);
+  // The level author hears about it once.
+  EXPECT_EQ(scene.warnings, std::vector<std::string>{"humans pool is empty: humansCapacity 2 is too small for this level"});
   for (SceneObject* h : handed) EXPECT_FALSE(h->activeSelf());
 }
 
