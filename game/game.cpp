@@ -3,6 +3,7 @@
 #include "game/game.h"
 
 #include "game/camera/racer_camera.h"
+#include "game/camera/slow_motion.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
@@ -26,6 +27,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<Player>("Player");
   registry.Register<Ship>("Ship");
   registry.Register<RacerCamera>("RacerCamera");
+  registry.Register<SlowMotion>("SlowMotion");
   registry.Register<UIManager>("UIManager");
   registry.Register<MenuPanel>("MenuPanel");
   registry.Register<GamePanel>("GamePanel");

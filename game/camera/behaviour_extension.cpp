@@ -1,0 +1,15 @@
+#include "game/camera/behaviour_extension.h"
+
+namespace game {
+
+platform::TaskHandle BehaviourExtension::StartDelayed(platform::Behaviour& behaviour, std::function<void()> action,
+                                                      float delay) {
+  return behaviour.StartTask(WaitAndDo(delay, std::move(action)));
+}
+
+platform::Task BehaviourExtension::WaitAndDo(float time, std::function<void()> action) {
+  co_await platform::WaitSeconds(time);
+  action();
+}
+
+}  // namespace game

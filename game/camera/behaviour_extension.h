@@ -1,0 +1,19 @@
+#pragma once
+/// The game's delayed callback: an action run after a span of scaled time, as a frame task of
+/// the behaviour it is started on (it stops with that behaviour).
+
+#include <functional>
+
+#include "platform/core/component.h"
+
+namespace game {
+
+struct BehaviourExtension {
+  /// Runs `action` after `delay` seconds of scaled time; the handle lets a caller stop it.
+  static platform::TaskHandle StartDelayed(platform::Behaviour& behaviour, std::function<void()> action, float delay);
+
+ private:
+  static platform::Task WaitAndDo(float time, std::function<void()> action);
+};
+
+}  // namespace game
