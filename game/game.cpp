@@ -4,7 +4,9 @@
 
 #include "game/camera/racer_camera.h"
 #include "game/camera/slow_motion.h"
+#include "game/crowd/body.h"
 #include "game/crowd/human.h"
+#include "game/crowd/jewel.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/default_object_pool.h"
@@ -24,6 +26,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<PooledParticle>("PooledParticle");
   registry.Register<Human>("Human");
   registry.Register<Tile>("Tile");
+  registry.Register<Jewel>("Jewel");
+  registry.Register<Body>("Body");
   registry.Register<Player>("Player");
   registry.Register<Ship>("Ship");
   registry.Register<RacerCamera>("RacerCamera");
