@@ -41,9 +41,11 @@ class TokenSlabs {
   Slot* free_ = nullptr;
 };
 
+// Never destroyed: a `Ref` with static storage (a game's singleton) lets go of its token at
+// program exit, after function-local statics such as this one would have been torn down.
 TokenSlabs& Slabs() {
-  static TokenSlabs slabs;
-  return slabs;
+  static TokenSlabs* slabs = new TokenSlabs;
+  return *slabs;
 }
 
 }  // namespace
