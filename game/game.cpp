@@ -4,6 +4,7 @@
 
 #include "game/flow/default_object_pool.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/services/fb_analytics.h"
 #include "platform/core/component_registry.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<DefaultObjectPool>("DefaultObjectPool");
   registry.Register<ParticleObjectPool>("ParticleObjectPool");
   registry.Register<PooledParticle>("PooledParticle");
+  registry.Register<FBAnalytics>("FBAnalytics");
 }
 
 }  // namespace game
