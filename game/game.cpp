@@ -4,6 +4,7 @@
 
 #include "game/flow/default_object_pool.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/opponents/projectile.h"
 #include "game/services/fb_analytics.h"
 #include "platform/core/component_registry.h"
 
@@ -13,6 +14,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<DefaultObjectPool>("DefaultObjectPool");
   registry.Register<ParticleObjectPool>("ParticleObjectPool");
   registry.Register<PooledParticle>("PooledParticle");
+  registry.Register<Projectile>("Projectile");
   registry.Register<FBAnalytics>("FBAnalytics");
 }
 
