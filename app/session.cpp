@@ -86,7 +86,7 @@ bool Session::WriteDump() {
   dump["seed"] = seed_;
   dump["scene"] = engine_->sceneName();
   dump["objects"] = engine_->objects().size();
-  engine_->snapshot().Invoke(dump);
+  game::ReportState(dump);
   std::string why;
   if (!platform::files::WriteAllText(options_.dumpFile, dump.dump(2) + "\n", &why)) {
     error_ = "cannot write the dump: " + why;

@@ -1,21 +1,59 @@
-// The game's component list; each subsystem adds its types here as it lands.
+// The game's component list and its part of the exit dump; each subsystem adds to both.
 
 #include "game/game.h"
 
+#include "game/camera/racer_camera.h"
+#include "game/crowd/human.h"
+#include "game/crowd/player.h"
+#include "game/crowd/tile.h"
 #include "game/flow/default_object_pool.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/particle_object_pool.h"
 #include "game/opponents/projectile.h"
+#include "game/opponents/ship.h"
 #include "game/services/fb_analytics.h"
+#include "game/ui/base_screen.h"
+#include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
 
 namespace game {
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
+  registry.Register<GameManager>("GameManager");
   registry.Register<DefaultObjectPool>("DefaultObjectPool");
   registry.Register<ParticleObjectPool>("ParticleObjectPool");
   registry.Register<PooledParticle>("PooledParticle");
+  registry.Register<Human>("Human");
+  registry.Register<Tile>("Tile");
+  registry.Register<Player>("Player");
+  registry.Register<Ship>("Ship");
+  registry.Register<RacerCamera>("RacerCamera");
+  registry.Register<UIManager>("UIManager");
+  registry.Register<MenuPanel>("MenuPanel");
+  registry.Register<GamePanel>("GamePanel");
+  registry.Register<LevelCompletePanel>("LevelCompletePanel");
+  registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<Projectile>("Projectile");
   registry.Register<FBAnalytics>("FBAnalytics");
+}
+
+namespace {
+std::string TextOf(const platform::Ref<platform::Text>& label) { return label ? label->text() : std::string(); }
+}  // namespace
+
+void ReportState(nlohmann::ordered_json& dump) {
+  const GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return;
+  dump["status"] = GameManager::StatusName(GameManager::status());
+  dump["mode"] = GameManager::ModeName(GameManager::mode());
+  const PlayerData& record = GameManager::PlayerData();
+  dump["record"] = {{"level", record.level}, {"coins", record.coins}};
+  dump["world"] = gm->worldPath();
+  if (const UIManager* ui = GameManager::UI()) {
+    const BaseScreen* visible = ui->VisibleScreen();
+    dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
+    dump["hud"] = {{"level", TextOf(ui->levelTxt)}, {"coins", TextOf(ui->coinsTxt)}};
+  }
 }
 
 }  // namespace game

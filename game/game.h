@@ -1,6 +1,8 @@
 #pragma once
 /// The game's one seam with the program that runs it.
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 class ComponentRegistry;
 }
@@ -9,5 +11,9 @@ namespace game {
 
 /// Makes the game's component types loadable by the names the asset files use.
 void RegisterComponents(platform::ComponentRegistry& registry);
+
+/// Adds the game's state to an exit dump: status, mode, the progress record, the level world,
+/// the visible screen and the HUD texts as shown.
+void ReportState(nlohmann::ordered_json& dump);
 
 }  // namespace game

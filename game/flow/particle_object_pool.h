@@ -16,9 +16,6 @@ class PooledParticle final : public platform::ComponentOf<PooledParticle> {
   platform::Event<PooledParticle&> onCompleteEvent;          ///< called when the effect has finished
   platform::Vec3 originalScale{1, 1, 1};                     ///< the local scale at creation
 
-  PooledParticle() = default;
-  PooledParticle(const PooledParticle& other) : ComponentOf(other) {}  // a copy has listeners of its own
-
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -204,7 +204,7 @@ class AssetLoader {
 
     void CheckAllKnown() const {
       for (const auto& [key, value] : fields_.items()) {
-        if (key == "type") continue;
+        if (key == "type" || key == "enabled") continue;
         if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) loader_.Fail(where_, key, "unknown field");
       }
     }
@@ -296,6 +296,14 @@ class AssetLoader {
           }
           break;
         }
+        case FieldKind::Record: {
+          if (!j.is_object()) Wrong(name, "an object of named fields", j);
+          const std::string where = where_ + " field '" + name + "'";
+          Reader nested(loader_, j, where);
+          f.record->visit(f.ptr, nested);
+          nested.CheckAllKnown();
+          break;
+        }
       }
     }
 
@@ -317,6 +325,11 @@ class AssetLoader {
       Reader reader(*this, *p.fields, p.where);
       p.component->VisitFields(reader);
       reader.CheckAllKnown();
+      // Every component has the enabled flag, so it is read here rather than by each type.
+      if (const auto enabled = p.fields->find("enabled"); enabled != p.fields->end()) {
+        if (!enabled->is_boolean()) Fail(p.where, "enabled", "expected true or false, got " + Describe(*enabled));
+        p.component->SetEnabled(enabled->get<bool>());
+      }
     }
     // References last: every id of the file is known by now.
     for (const PendingRef& r : refs_) {

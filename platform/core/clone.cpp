@@ -50,6 +50,10 @@ class Remapper final : public FieldVisitor {
       for (std::size_t i = 0; i < n; ++i) Remap(field.list->element(field.ptr, i));
       return;
     }
+    if (field.kind == FieldKind::Record) {
+      field.record->visit(field.ptr, *this);
+      return;
+    }
     if (field.kind != FieldKind::Ref) return;
     const Object* target = field.ref->get(field.ptr);
     if (!target) return;

@@ -137,8 +137,6 @@ class Engine {
   TaskScheduler& tasks() { return tasks_; }
   ComponentRegistry& components() { return registry_; }
   ScreenState& screen() { return screen_; }
-  /// Extra fields for the `--dump` snapshot: each listener adds its keys.
-  Event<nlohmann::ordered_json&>& snapshot() { return snapshot_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
   /// The pointer source sampled at the start of each frame (not owned; null: no input).
@@ -202,7 +200,6 @@ class Engine {
   TaskScheduler tasks_;
   PointerState pointer_;
   ScreenState screen_;
-  Event<nlohmann::ordered_json&> snapshot_;
   PointerSource* pointerSource_ = nullptr;
   bool developmentBuild_;
   bool quitRequested_ = false;

@@ -15,6 +15,11 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
+  Event() = default;
+  // Listeners are bound to the object that owns the list, so a copied component starts with none.
+  Event(const Event&) {}
+  Event& operator=(const Event&) { return *this; }
+
   void AddListener(Listener listener) {
     // While invoking, the running listener must not move in memory: park new ones.
     (depth_ > 0 ? added_ : listeners_).push_back(std::move(listener));

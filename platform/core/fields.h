@@ -24,7 +24,7 @@ struct Template {
   explicit operator bool() const { return root != nullptr; }
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rgba, Enum, Ref, Template, List };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rgba, Enum, Ref, Template, List, Record };
 
 /// Type-erased access to a `Ref<T>` field.
 struct RefOps {
@@ -34,6 +34,13 @@ struct RefOps {
 };
 
 struct FieldRef;
+class FieldVisitor;
+
+/// Type-erased access to a plain record (a struct with its own `VisitFields`), such as one
+/// entry of a list of presets.
+struct RecordOps {
+  void (*visit)(void* record, FieldVisitor& visitor);
+};
 
 /// Type-erased access to a `std::vector<T>` field.
 struct ListOps {
@@ -48,6 +55,7 @@ struct FieldRef {
   void* ptr;
   const RefOps* ref = nullptr;
   const ListOps* list = nullptr;
+  const RecordOps* record = nullptr;
   std::span<const char* const> enumNames{};  // for Enum: value i is named enumNames[i]
   std::size_t enumSize = 0;                  // for Enum: sizeof the enumeration
 };
@@ -82,6 +90,15 @@ const RefOps& RefOpsFor() {
 
 template <class T> FieldRef MakeFieldRef(T& value);
 
+template <class T>
+concept VisitableRecord = requires(T& record, FieldVisitor& visitor) { record.VisitFields(visitor); };
+
+template <class T>
+const RecordOps& RecordOpsFor() {
+  static const RecordOps ops{[](void* r, FieldVisitor& v) { static_cast<T*>(r)->VisitFields(v); }};
+  return ops;
+}
+
 template <class V>
 const ListOps& ListOpsFor() {
   static const ListOps ops{
@@ -103,6 +120,7 @@ FieldRef MakeFieldRef(T& value) {
   else if constexpr (std::is_same_v<T, Template>) return {FieldKind::Template, &value};
   else if constexpr (IsRef<T>::value) return {FieldKind::Ref, &value, &RefOpsFor<typename IsRef<T>::Target>()};
   else if constexpr (IsVector<T>::value) return {FieldKind::List, &value, nullptr, &ListOpsFor<T>()};
+  else if constexpr (VisitableRecord<T>) return {FieldKind::Record, &value, nullptr, nullptr, &RecordOpsFor<T>()};
   else static_assert(sizeof(T) == 0, "unsupported field type");
 }
 }  // namespace detail
@@ -114,8 +132,8 @@ class FieldVisitor {
   virtual ~FieldVisitor() = default;
   virtual void Visit(const char* name, const FieldRef& field) = 0;
 
-  /// Declares a field: bool, int, float, std::string, Vec2, Vec3, Rgba, Template, Ref<T> or a
-  /// std::vector of those.
+  /// Declares a field: bool, int, float, std::string, Vec2, Vec3, Rgba, Template, Ref<T>, a
+  /// record with its own `VisitFields`, or a std::vector of those.
   template <class T>
   void Field(const char* name, T& value) {
     Visit(name, detail::MakeFieldRef(value));

@@ -1,0 +1,149 @@
+#pragma once
+/// The one behaviour that runs a level from scene start to its end, and the meeting point through
+/// which every other part of the game reaches the shared objects, sizes, colours and pools.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/flow/default_object_pool.h"
+#include "game/flow/particle_object_pool.h"
+#include "game/flow/player_data.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/render/particle_system.h"
+
+namespace game {
+
+class Human;
+class Player;
+class RacerCamera;
+class Ship;
+class Tile;
+class UIManager;
+
+class GameManager final : public platform::ComponentOf<GameManager> {
+ public:
+  enum class Status { NOT_STARTED = 0, STARTED = 1, FAILED = 2, COMPLETED = 3 };
+  enum class Mode { CAPTURE = 0, ATTACK = 1, MERGE = 2, KICK = 3 };
+
+  /// The GameManager of the running scene; set by its start-up sequence.
+  static inline platform::Ref<GameManager> Instance;
+
+  static Status status() { return status_; }
+  /// Every change is also a `status` trace event.
+  static void status(Status value);
+  static Mode mode() { return mode_; }
+  /// Every change is also a `mode` trace event.
+  static void mode(Mode value);
+
+  static const char* StatusName(Status value);
+  static const char* ModeName(Mode value);
+
+  // Editor-set values, in declaration order (the humans queue and `tiles` are filled at start).
+  platform::Ref<platform::SceneObject> player;
+  platform::Ref<UIManager> ui;
+  platform::Ref<platform::ParticleSystem> confettiPS;
+  bool clearAll = false;
+  platform::Ref<game::RacerCamera> racerCamera;
+  platform::Template humanPrefab;
+  std::deque<platform::Ref<platform::SceneObject>> humansQueue;
+  int humansCapacity = 0;
+  std::vector<platform::Ref<Tile>> tiles;
+  float nonPlayerTileScale = 1;
+  float nonPlayerSize = 1;
+  float playerSize = 1;
+  float enemySize = 1;
+  platform::Ref<game::Ship> pirateShip;
+  platform::Rgba playerColor;
+  platform::Rgba enemyColor;
+  platform::Rgba enemyTileColor;
+  platform::Rgba shipEnemyColor;
+  platform::Rgba nonPlayerBorderColor;
+  platform::Rgba playerBorderColor;
+  platform::Rgba tileColor;
+  platform::Rgba enemyTileBorderColor;
+  float tapTapDuration = 2;
+  float mergeTimeWithEnemyTile = 1;
+  platform::Ref<platform::NavMeshSurface> navMeshSurface;
+  platform::Ref<ParticleObjectPool> fxPool;
+  platform::Ref<DefaultObjectPool> jewelPool;
+  platform::Ref<DefaultObjectPool> towerBlockPool;
+  int testLevel = 0;
+  bool testing = false;
+  int noOfLevels = 1;
+
+  // Shared values, read through the current Instance. With no Instance, objects read as none
+  // and values as their defaults, so a part tested on its own never dereferences nothing.
+  static game::Player* Player();
+  static UIManager* UI();
+  static game::PlayerData& PlayerData() { return playerData_; }
+  static game::RacerCamera* RacerCamera();
+  static int TotalTiles();
+  static float NonPlayerSize();
+  static float PlayerSize();
+  static float EnemySize();
+  static game::Ship* Ship();
+  static platform::Rgba PlayerColor();
+  static platform::Rgba EnemyColor();
+  static platform::Rgba EnemyTileColor();
+  static platform::Rgba ShipEnemyColor();
+  static platform::Rgba NonPlayerBorderColor();
+  static platform::Rgba PlayerBorderColor();
+  static platform::Rgba TileColor();
+  static platform::Rgba EnemyTileBorderColor();
+  static float TapTapDuration();
+  static float MergeTimeWithEnemyTile();
+  static ParticleObjectPool* FxPool();
+  static DefaultObjectPool* JewelPool();
+  static DefaultObjectPool* TowerBlockPool();
+  /// The save file's full path.
+  static std::string filePath();
+
+  /// The resource path of the level world loaded at start ("Levels/World2"); empty before.
+  const std::string& worldPath() const { return worldPath_; }
+  /// The level world made at start; none before.
+  platform::SceneObject* world() const { return world_.Get(); }
+
+  /// The start-up sequence, once, as the scene object is created.
+  void Awake() override;
+
+  /// Makes and activates the copy of the level world for `levelId`.
+  platform::SceneObject& LoadLevel(int levelId);
+  /// Fills the humans pool with `humansCapacity` inactive copies of `humanPrefab`.
+  void initHumansPool();
+  /// Takes the oldest character out of the humans pool for good, still inactive; none when empty.
+  platform::SceneObject* GetHuman();
+  /// Moves the character to the nearest navigation-mesh point within 5 units.
+  bool PlaceOnNavMesh(Human& human);
+  /// Rebuilds the navigation mesh over the scene as it stands now.
+  void UpdateNavMesh();
+  /// Activates the next `count` not-yet-activated tiles nearest the start.
+  void ActivateNextTile(int count);
+
+  static void StartGame();
+  static void GameOver(bool success);
+  static void PlayConfetti();
+  static void SetLayerRecursively(platform::SceneObject* obj, int newLayer);
+
+  /// Reads the save file into the live record.
+  static void Load();
+  /// Writes the live record to the save file.
+  static void Save();
+
+  void VisitFields(platform::FieldVisitor& v) override;
+
+ private:
+  void PrepareBoard();
+  void ReportSnapshot(nlohmann::ordered_json& dump) const;
+
+  static inline Status status_ = Status::NOT_STARTED;
+  static inline Mode mode_ = Mode::CAPTURE;
+  static inline game::PlayerData playerData_;
+
+  std::string worldPath_;
+  platform::Ref<platform::SceneObject> world_;
+};
+
+}  // namespace game

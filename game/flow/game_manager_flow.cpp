@@ -1,0 +1,130 @@
+// The level's life: the start-up sequence, the level world, the tiles ahead, start and end.
+
+#include <algorithm>
+
+#include "game/camera/racer_camera.h"
+#include "game/crowd/player.h"
+#include "game/crowd/tile.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/save_file.h"
+#include "game/opponents/ship.h"
+#include "game/ui/ui_manager.h"
+#include "platform/core/log.h"
+#include "platform/files/files.h"
+#include "platform/services/game_analytics.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+using platform::SceneObject;
+
+namespace {
+
+std::string LevelName() { return "Level_" + std::to_string(GameManager::PlayerData().level); }
+
+}  // namespace
+
+void GameManager::Awake() {
+  platform::Application::SetTargetFrameRate(60);
+  mode(Mode::CAPTURE);
+  status(Status::NOT_STARTED);
+  Instance = this;
+  platform::Tweens::SetDefaultUpdateMode(platform::UpdateMode::Physics);
+
+  if (clearAll && platform::files::Exists(filePath())) SaveFile::Delete();
+  Load();
+  const int level = playerData_.level;
+
+  if (UIManager* hud = UI()) {
+    hud->Init();
+    hud->SetLevel(level + 1);
+    hud->RefreshCoins(playerData_.coins);
+  }
+
+  if (fxPool) fxPool->Refill();
+  if (jewelPool) jewelPool->InitPool();
+  if (towerBlockPool) towerBlockPool->InitPool();
+
+  SceneObject& levelWorld = LoadLevel(level);
+
+  SceneObject* shipObject = gameObject().engine().FindWithTag("Ship");
+  pirateShip = shipObject ? shipObject->GetComponent<game::Ship>() : nullptr;
+
+  initHumansPool();
+  UpdateNavMesh();
+  PrepareBoard();
+  ActivateNextTile(3);
+
+  game::Ship* ship = pirateShip.Get();
+  if (game::Player* crowd = Player()) crowd->Init(levelWorld.transform(), ship ? ship->FightSpot() : nullptr);
+  if (ship) ship->Init();
+
+  if (game::RacerCamera* rig = RacerCamera(); rig && player) {
+    rig->SwitchTarget(player->transform(), 0);
+    rig->SwitchCamera(RacerCamera::CameraType::LAUNCH, false, 0, nullptr);
+  }
+
+  if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
+  platform::GameAnalytics::Initialize();
+}
+
+SceneObject& GameManager::LoadLevel(int levelId) {
+  const int world = testing ? testLevel : levelId % std::max(1, noOfLevels);
+  worldPath_ = "Levels/World" + std::to_string(world);
+  SceneObject& copy = gameObject().engine().Instantiate(platform::Resources::Load(worldPath_));
+  copy.SetActive(true);
+  world_ = copy;
+  return copy;
+}
+
+void GameManager::PrepareBoard() {
+  std::vector<Tile*> found = gameObject().engine().FindObjectsOfType<Tile>();
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Tile* a, const Tile* b) { return a->transform().position().z < b->transform().position().z; });
+  tiles.assign(found.begin(), found.end());
+  for (Tile* tile : found) {
+    tile->Init();
+    tile->transform().SetLocalScale(platform::Vec3(nonPlayerTileScale));
+    tile->Activate(false);
+    if (tile->IsEnemyTile()) tile->GenerateEnemies();
+  }
+}
+
+void GameManager::ActivateNextTile(int count) {
+  int activated = 0;
+  for (const platform::Ref<Tile>& ref : tiles) {
+    Tile* tile = ref.Get();
+    if (!tile) continue;
+    if (tile->Captured()) {
+      tile->gameObject().SetActive(true);
+      continue;
+    }
+    if (tile->activated()) continue;
+    tile->Activate(true);
+    if (++activated >= count) return;
+  }
+}
+
+void GameManager::StartGame() {
+  if (status() != Status::NOT_STARTED) return;
+  status(Status::STARTED);
+  if (game::Ship* ship = Ship()) ship->SpawnEnemies();
+  platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Start, LevelName(), 0);
+}
+
+void GameManager::GameOver(bool success) {
+  UIManager* hud = UI();
+  if (!success) {
+    if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
+    platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Fail, LevelName(), 0);
+    return;
+  }
+  platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Complete, LevelName(), 100);
+  PlayConfetti();
+  if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
+  playerData_.level += 1;
+  Save();
+  if (game::Player* crowd = Player()) crowd->PlayDance();
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/ui/base_screen.h"
+
+#include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
+#include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+
+void BaseScreen::VisitFields(platform::FieldVisitor& v) {
+  v.Field("duration", duration);
+  v.Field("screen", screen, kScreenNames);
+}
+
+void BaseScreen::Init() { Hide(true); }
+
+void BaseScreen::Show(const std::map<std::string, std::string>&) { Show(); }
+
+void BaseScreen::Show() {
+  if (auto* rect = gameObject().GetComponent<platform::RectTransform>()) rect->SetAnchoredPosition({0, 0});
+  gameObject().SetActive(true);
+  FadeIn();
+}
+
+void BaseScreen::Hide(bool immediate) {
+  if (immediate) {
+    gameObject().SetActive(false);
+  } else {
+    FadeOut();
+  }
+}
+
+void BaseScreen::OnSelectTool(platform::SceneObject&) {}
+
+void MenuPanel::Update() {
+  if (!platform::Input::GetPointerDown()) return;
+  if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(Screen::GAME_PLAY_PANEL);
+  GameManager::StartGame();
+}
+
+void LevelCompletePanel::OnClickNextBtn() { platform::SceneManager::LoadScene("Main"); }
+
+void LevelFailedPanel::OnClickRetry() { platform::SceneManager::LoadScene("Main"); }
+
+}  // namespace game
