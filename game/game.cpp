@@ -6,6 +6,7 @@
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
+#include "game/drawing/drawing_physics.h"
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/particle_object_pool.h"
@@ -34,6 +35,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<LevelCompletePanel>("LevelCompletePanel");
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<Projectile>("Projectile");
+  registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<FBAnalytics>("FBAnalytics");
 }
 
