@@ -12,6 +12,7 @@
 #include "game/flow/particle_object_pool.h"
 #include "game/opponents/projectile.h"
 #include "game/opponents/ship.h"
+#include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/ui_manager.h"
@@ -36,6 +37,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
+  registry.Register<Sandbox>("Sandbox");
   registry.Register<FBAnalytics>("FBAnalytics");
 }
 

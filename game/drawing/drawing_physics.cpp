@@ -50,11 +50,7 @@ Vec3 DrawingPhysics::DrawingPoint(const Vec2& pointer) const {
 void DrawingPhysics::Update() {
   if (GameManager::status() != GameManager::Status::STARTED || !cameras) return;
   const Vec2 pointer = platform::Input::pointerPosition();
-  bool inside = false;
-  if (platform::Input::GetPointer() && rectTransform) {
-    const Vec3 area = rectTransform->transform().position();
-    inside = rectTransform->rect().Contains(pointer - Vec2(area.x, area.y));
-  }
+  const bool inside = platform::Input::GetPointer() && InArea(pointer);
   const bool released = platform::Input::GetPointerUp();
   // Outside the area a held pointer does nothing at all: the stroke pauses there.
   if (!inside && !released) return;
@@ -64,6 +60,17 @@ void DrawingPhysics::Update() {
   if (startDraw_ && !isDrawing) BeginStroke(pointer);
   if (isDrawing && brushDrawingClone_) ExtendStroke(pointer);
   if (endDraw_) FinishStroke();
+}
+
+bool DrawingPhysics::InArea(const Vec2& pointer) const {
+  if (!rectTransform) return false;
+  const platform::Transform& area = rectTransform->transform();
+  const Vec3 at = area.position();
+  // The rectangle is in the area's own units, which a canvas scaled to the screen makes
+  // differ from pixels.
+  const Vec3 scale = area.lossyScale();
+  if (scale.x == 0 || scale.y == 0) return false;
+  return rectTransform->rect().Contains((pointer - Vec2(at.x, at.y)) / Vec2(scale.x, scale.y));
 }
 
 void DrawingPhysics::BeginStroke(const Vec2& pointer) {

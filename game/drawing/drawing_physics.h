@@ -61,6 +61,9 @@ class DrawingPhysics final : public platform::ComponentOf<DrawingPhysics> {
   /// Depth of the drawing plane in front of the camera.
   float cameraFar() const { return cameraFar_; }
 
+  /// Whether screen point `pointer` lies inside the drawing area as it shows on screen.
+  bool InArea(const platform::Vec2& pointer) const;
+
   /// Set-up before the first frame: the drawing depth, "PhysicLines", an empty stroke.
   void Start() override;
   /// Stroke capture.

@@ -70,6 +70,7 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
       {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
       {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
       {"--headless --bot", "not available"},
+      {"--headless --scene Nowhere", "Scenes/Nowhere.json: missing"},
   };
   for (const Case& c : cases) {
     const AppRun run = RunApp(c.args, dir);

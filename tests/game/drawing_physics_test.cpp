@@ -220,6 +220,24 @@ TEST_F(DrawingTest, NewStrokeWithinTwoSecondsHidesTheLastLineAtOnce) {
   EXPECT_EQ(Named("newline").size(), 2u);
 }
 
+TEST_F(DrawingTest, AreaOnAScaledCanvasCountsAsItShows) {
+  // Under a parent at half scale the 800x1000 area shows as 400x500 pixels round its centre.
+  SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.transform().SetPosition({540, 960, 0});
+  canvas.transform().SetLocalScale(Vec3(0.5f));
+  drawing->rectTransform->transform().SetParent(&canvas.transform(), false);
+  drawing->rectTransform->transform().SetLocalPosition(Vec3(0));
+  struct Case {
+    Vec2 at;
+    bool inside;
+  };
+  for (const Case c : {Case{{540, 960}, true}, Case{{745, 960}, false}, Case{{735, 1205}, true}, Case{{540, 1220}, false}}) {
+    EXPECT_EQ(drawing->InArea(c.at), c.inside) << c.at.x << ", " << c.at.y;
+  }
+  Down({745, 960});
+  EXPECT_EQ(drawing->brushDrawingClone(), nullptr);
+}
+
 TEST_F(DrawingTest, ClearLinesRemovesTheCollectionAndItsMarkers) {
   Down({400, 900});
   Up({400, 900});
