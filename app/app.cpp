@@ -22,7 +22,7 @@ std::string NotYetAvailable(const Options& o) {
 
 int RunHeadless(Session& session) {
   platform::Engine& engine = session.engine();
-  engine.LoadSceneNow("Main");
+  engine.LoadSceneNow(session.options().scene);
   long frames = 0;
   while (!session.Finished(frames)) {
     engine.Tick(kHeadlessFrame);

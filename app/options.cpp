@@ -24,6 +24,17 @@ bool ParseScreen(std::string_view text, int& w, int& h) {
          w <= 16384 && h <= 16384;
 }
 
+// A scene is named, not pathed: letters, digits, '_' and '-' only, so the name can never leave
+// the Scenes folder.
+bool IsSceneName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char ch : name) {
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -42,6 +53,7 @@ const char* UsageText() {
          "  --screenshot F:FILE   render frame F to a PNG (repeatable)\n"
          "  --screen WxH          screen size in pixels (default 1080x1920 headless, 540x960 windowed)\n"
          "  --assets DIR          read the game's assets from DIR\n"
+         "  --scene NAME          start in the scene assets/Scenes/NAME.json (default Main)\n"
          "  --verbose             print the log's information lines too\n"
          "  --help                this text\n";
 }
@@ -60,7 +72,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--help", "-h"};
     static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",     "--seconds",
                                                "--input",    "--levels", "--trace",     "--dump",
-                                               "--screenshot", "--screen", "--assets"};
+                                               "--screenshot", "--screen", "--assets", "--scene"};
     const bool flag = kFlags.count(arg) > 0;
     if (!flag && !kValued.count(arg)) return fail("unknown option '" + arg + "' (see --help)");
     if (arg != "--screenshot" && !seen.insert(arg).second) return fail(arg + " is given twice");
@@ -117,6 +129,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.screenHeight = h;
     } else if (arg == "--assets") {
       o.assetsDir = value;
+    } else if (arg == "--scene") {
+      if (!IsSceneName(value)) return fail("--scene expects a scene name (letters, digits, '_' or '-'), got '" + value + "'");
+      o.scene = value;
     }
   }
   if (o.levels && !o.bot) return fail("--levels needs --bot");

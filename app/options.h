@@ -28,6 +28,7 @@ struct Options {
   std::vector<ScreenshotRequest> screenshots;
   std::optional<int> screenWidth, screenHeight;
   std::string assetsDir;               // "" : the shipped assets
+  std::string scene = "Main";          // assets/Scenes/<scene>.json
   bool verbose = false;                // info lines of the log on stdout
   bool help = false;
 };

@@ -23,6 +23,7 @@ class Session {
 
   const std::string& error() const { return error_; }
   platform::Engine& engine() { return *engine_; }
+  const Options& options() const { return options_; }
 
   /// The run should stop after `frames` frames: the game quit, or --frames / --seconds ran out.
   bool Finished(long frames) const;

@@ -199,7 +199,7 @@ int RunWindow(Session& session, const Options& o) {
   // A scripted pointer (--input) stays in charge; otherwise the mouse and the finger are.
   const LentPointer lent{engine, o.inputFile.empty()};
   if (lent.lent) engine.SetPointerSource(&pointer);
-  engine.LoadSceneNow("Main");
+  engine.LoadSceneNow(o.scene);
 
   Screenshots shots(o.screenshots);
   platform::FrameClock clock(Now());
@@ -234,7 +234,7 @@ int RunOffscreen(Session& session, const Options& o) {
     std::cerr << "gridswarmer: cannot render offscreen: " << drawing.error() << '\n';
     return kExitBadInput;
   }
-  engine.LoadSceneNow("Main");
+  engine.LoadSceneNow(o.scene);
   Screenshots shots(o.screenshots);
   const long lastShot = shots.lastFrame();
   const bool untilShots = !o.frames && !o.seconds;

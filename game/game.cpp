@@ -9,10 +9,14 @@
 #include "game/crowd/jewel.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
+#include "game/drawing/drawing_physics.h"
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/opponents/projectile.h"
 #include "game/opponents/ship.h"
+#include "game/sandbox/sandbox.h"
+#include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
@@ -37,6 +41,10 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<GamePanel>("GamePanel");
   registry.Register<LevelCompletePanel>("LevelCompletePanel");
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
+  registry.Register<Projectile>("Projectile");
+  registry.Register<DrawingPhysics>("DrawingPhysics");
+  registry.Register<Sandbox>("Sandbox");
+  registry.Register<FBAnalytics>("FBAnalytics");
 }
 
 namespace {

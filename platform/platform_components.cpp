@@ -14,6 +14,8 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/spline/spline.h"
+#include "platform/spline/spline_mesh_generator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -38,6 +40,8 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Register<LineRenderer>("LineRenderer");
   registry.Register<Animator>("Animator");
   registry.Register<ParticleSystem>("ParticleSystem");
+  registry.Register<Spline>("Spline");
+  registry.Register<SplineMeshGenerator>("SplineMeshGenerator");
   registry.Register<RectTransform>("RectTransform");
   registry.Register<Canvas>("Canvas");
   registry.Register<CanvasGroup>("CanvasGroup");

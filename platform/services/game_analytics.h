@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/services/json_lines_file.h"
 
 namespace platform {
 
@@ -26,25 +27,22 @@ class GameAnalyticsSdk {
   virtual void ProgressionEvent(ProgressionKind kind, std::string_view name, int score) = 0;
 };
 
-/// Keeps every event as one JSON line in a file, written by a worker thread so the frame never
-/// waits on the disk.
+/// Keeps every event as one JSON line in a file (see JsonLinesFile).
 class LocalGameAnalytics final : public GameAnalyticsSdk {
  public:
-  explicit LocalGameAnalytics(std::string filePath);
-  ~LocalGameAnalytics() override;  // writes what is still queued
+  explicit LocalGameAnalytics(std::string filePath) : file_(std::move(filePath)) {}
 
   void Initialize() override;
   bool isInitialized() const override { return initialized_; }
   void ProgressionEvent(ProgressionKind kind, std::string_view name, int score) override;
   /// Waits until every queued line is on disk; false when the file could not be written.
-  bool Flush();
+  bool Flush() { return file_.Flush(); }
   /// False once a write has failed (seen without waiting).
-  bool healthy() const;
-  const std::string& filePath() const;
+  bool healthy() const { return file_.healthy(); }
+  const std::string& filePath() const { return file_.path(); }
 
  private:
-  struct Worker;
-  std::unique_ptr<Worker> worker_;
+  JsonLinesFile file_;
   bool initialized_ = false;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Options, GoodCommandLines) {
   const auto p = ParseOptions({"--headless", "--seed", "7", "--frames", "600", "--seconds", "2.5", "--screen", "270x480",
-                               "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--bot", "--levels", "3"});
+                               "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--bot", "--levels", "3", "--scene", "Sand_box-2"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(*p.options.seed, 7u);
@@ -22,6 +22,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(p.options.screenshots[1].frame, 20);
   EXPECT_EQ(p.options.screenshots[1].file, "b.png");
   EXPECT_EQ(*p.options.levels, 3);
+  EXPECT_EQ(p.options.scene, "Sand_box-2");
+  EXPECT_EQ(ParseOptions({}).options.scene, "Main");
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -45,6 +47,10 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--levels", "2"}, "--levels needs --bot"},
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--scene", "../Templates/UI"}, "--scene expects a scene name"},
+      {{"--scene", "/etc/passwd"}, "--scene expects a scene name"},
+      {{"--scene", "Main.json"}, "--scene expects a scene name"},
+      {{"--scene", ""}, "--scene expects a scene name"},
   };
   for (const Case& c : cases) {
     const auto p = ParseOptions(c.args);
