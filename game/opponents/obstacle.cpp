@@ -15,7 +15,8 @@ constexpr float kBobDuration = 2.0f;  // seconds per leg
 }  // namespace
 
 void Obstacle::VisitFields(platform::FieldVisitor& v) {
-  v.Field("type", type, kTypeNames);
+  // The asset format keeps "type" for the component's own type name.
+  v.Field("obstacleType", type, kTypeNames);
   v.Field("speed", speed);
 }
 
