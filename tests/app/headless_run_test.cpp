@@ -69,7 +69,7 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
       {"--headless --input " + (dir / "absent.jsonl").string(), "absent.jsonl"},
       {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
       {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
-      {"--headless --bot", "not available"},
+      {"--headless --bot --input " + (dir / "bad-input.jsonl").string(), "use one"},
   };
   for (const Case& c : cases) {
     const AppRun run = RunApp(c.args, dir);
