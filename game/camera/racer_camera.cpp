@@ -56,7 +56,9 @@ void RacerCamera::SwitchCamera(CameraType type, bool tween, float tweenDuration,
     platform::Camera* camera = platform::Camera::main();
     StartTask(LocalTransition(entry, tween ? tweenDuration : 0, std::move(callback)));
     if (camera && entry.fov > 0) {
-      if (tween) {
+      // A zero-length tween would only land on the next physics step; the preset is meant to
+      // be complete when SwitchCamera returns.
+      if (tween && tweenDuration > 0) {
         platform::Tweens::FieldOfView(*camera, entry.fov, tweenDuration);
       } else {
         camera->SetFieldOfView(entry.fov);
