@@ -14,12 +14,6 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-// Options whose machinery is not in this build yet answer plainly instead of half-working.
-std::string NotYetAvailable(const Options& o) {
-  if (o.bot) return "--bot: the built-in player is not available in this build yet";
-  return {};
-}
-
 int RunHeadless(Session& session) {
   platform::Engine& engine = session.engine();
   engine.LoadSceneNow(session.options().scene);
@@ -46,10 +40,6 @@ int Main(int argc, char** argv) {
   if (o.help) {
     std::cout << UsageText();
     return kExitOk;
-  }
-  if (const std::string missing = NotYetAvailable(o); !missing.empty()) {
-    std::cerr << "gridswarmer: " << missing << '\n';
-    return kExitBadInput;
   }
   try {
     Session session(o);

@@ -135,6 +135,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.levels && !o.bot) return fail("--levels needs --bot");
+  if (o.bot && !o.inputFile.empty()) return fail("--bot and --input both drive the pointer: use one");
   return result;
 }
 

@@ -43,6 +43,10 @@ Session::Session(const Options& options) : options_(options) {
     input_ = std::make_unique<platform::ScriptedPointerSource>(std::move(*source));
     engine_->SetPointerSource(input_.get());
   }
+  if (options.bot) {
+    bot_ = std::make_unique<Bot>(*engine_);
+    engine_->SetPointerSource(bot_.get());
+  }
   engine_->trace().Emit("run", {{"seed", seed_},
                                 {"headless", options.headless},
                                 {"screen", {engine_->screen().width, engine_->screen().height}}});
@@ -74,6 +78,7 @@ void Session::WireLog() {
 bool Session::Finished(long frames) const {
   if (engine_->quitRequested()) return true;
   if (options_.frames && frames >= *options_.frames) return true;
+  if (bot_ && options_.levels && bot_->levelsEnded() >= *options_.levels) return true;
   return options_.seconds && engine_->time().time + 1e-9 >= *options_.seconds;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "platform/core/engine.h"
 #include "platform/input/scripted_pointer.h"
@@ -25,7 +26,8 @@ class Session {
   platform::Engine& engine() { return *engine_; }
   const Options& options() const { return options_; }
 
-  /// The run should stop after `frames` frames: the game quit, or --frames / --seconds ran out.
+  /// The run should stop after `frames` frames: the game quit, --frames / --seconds ran out, or
+  /// the bot has seen --levels levels end.
   bool Finished(long frames) const;
 
   /// Writes the `--dump` snapshot, if asked for; false (with `error()`) when it cannot.
@@ -40,6 +42,7 @@ class Session {
   std::unique_ptr<platform::Engine> engine_;
   std::ofstream trace_;
   std::unique_ptr<platform::ScriptedPointerSource> input_;
+  std::unique_ptr<Bot> bot_;
 };
 
 }  // namespace app

@@ -196,8 +196,8 @@ int RunWindow(Session& session, const Options& o) {
   }
   platform::SdlPointerSource pointer;
   FitScreen(engine, drawing.window(), pointer);
-  // A scripted pointer (--input) stays in charge; otherwise the mouse and the finger are.
-  const LentPointer lent{engine, o.inputFile.empty()};
+  // A scripted pointer (--input) or the bot stays in charge; otherwise the mouse and the finger are.
+  const LentPointer lent{engine, o.inputFile.empty() && !o.bot};
   if (lent.lent) engine.SetPointerSource(&pointer);
   engine.LoadSceneNow(o.scene);
 

@@ -13,7 +13,10 @@
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/opponents/obstacle.h"
 #include "game/opponents/projectile.h"
+#include "game/opponents/rotate.h"
+#include "game/opponents/set_sorting_order.h"
 #include "game/opponents/ship.h"
 #include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
@@ -34,6 +37,9 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<Body>("Body");
   registry.Register<Player>("Player");
   registry.Register<Ship>("Ship");
+  registry.Register<Obstacle>("Obstacle");
+  registry.Register<Rotate>("Rotate");
+  registry.Register<SetSortingOrder>("SetSortingOrder");
   registry.Register<RacerCamera>("RacerCamera");
   registry.Register<SlowMotion>("SlowMotion");
   registry.Register<UIManager>("UIManager");
@@ -63,6 +69,21 @@ void ReportState(nlohmann::ordered_json& dump) {
     const BaseScreen* visible = ui->VisibleScreen();
     dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
     dump["hud"] = {{"level", TextOf(ui->levelTxt)}, {"coins", TextOf(ui->coinsTxt)}};
+  }
+  if (const Player* crowd = GameManager::Player()) {
+    nlohmann::ordered_json formation = nlohmann::ordered_json::array();
+    for (const platform::Ref<Tile>& ref : crowd->tiles) {
+      if (!ref) continue;
+      const platform::Vec3 p = ref->transform().localPosition();
+      formation.push_back({{"row", ref->row}, {"col", ref->col}, {"x", p.x}, {"z", p.z}});
+    }
+    dump["tiles"] = formation;
+    dump["crowdMembers"] = crowd->playerCharacters.size();
+    if (const platform::Transform* w = crowd->world.Get()) {
+      const platform::Vec3 p = w->position();
+      dump["worldPosition"] = {p.x, p.y, p.z};
+    }
+    dump["tileCaptureCount"] = crowd->tileCaptureCount;
   }
 }
 

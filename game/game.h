@@ -13,7 +13,8 @@ namespace game {
 void RegisterComponents(platform::ComponentRegistry& registry);
 
 /// Adds the game's state to an exit dump: status, mode, the progress record, the level world,
-/// the visible screen and the HUD texts as shown.
+/// the visible screen and the HUD texts as shown, the formation's cells, the crowd's size, where
+/// the level world stands and how many tiles were captured.
 void ReportState(nlohmann::ordered_json& dump);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/camera/smooth_damp.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
 
@@ -55,7 +56,9 @@ void RacerCamera::SwitchCamera(CameraType type, bool tween, float tweenDuration,
     platform::Camera* camera = platform::Camera::main();
     StartTask(LocalTransition(entry, tween ? tweenDuration : 0, std::move(callback)));
     if (camera && entry.fov > 0) {
-      if (tween) {
+      // A zero-length tween would only land on the next physics step; the preset is meant to
+      // be complete when SwitchCamera returns.
+      if (tween && tweenDuration > 0) {
         platform::Tweens::FieldOfView(*camera, entry.fov, tweenDuration);
       } else {
         camera->SetFieldOfView(entry.fov);
@@ -63,6 +66,52 @@ void RacerCamera::SwitchCamera(CameraType type, bool tween, float tweenDuration,
     }
     return;
   }
+}
+
+void RacerCamera::FixedUpdate() {
+  const platform::Transform* body = playerBody.Get();
+  if (!body) return;
+  const float dt = platform::Time::fixedDeltaTime();
+  platform::Transform& rig = transform();
+  if (lookAt && !transition) {
+    if (platform::Camera* main = platform::Camera::main()) LookAtFocus(main->transform());
+  }
+  if (follow) {
+    const Vec3 current = rig.position();
+    Vec3 goal = body->position();
+    if (lockXPosition) goal.x = current.x;
+    if (lockYPosition) goal.y = current.y;
+    if (lockZPosition) goal.z = current.z;
+    rig.SetPosition(SmoothDamp(current, goal, cameraVelocity, cameraSmoothTime, dt));
+  }
+  if (rotate) {
+    // The locks zero quaternion components, not Euler angles: cheap, and close enough for the
+    // small turns the rig makes.
+    Quat r = glm::slerp(rig.rotation(), body->rotation(), 0.12f);
+    if (lockXRotation) r.x = 0;
+    if (lockYRotation) r.y = 0;
+    if (lockZRotation) r.z = 0;
+    rig.SetRotation(glm::normalize(r));
+  }
+  if (revolve_) rig.Rotate(Vec3(0, 1, 0), 10 * dt, platform::Space::Self);
+}
+
+void RacerCamera::SwitchPlayer(platform::Transform& newTransform) {
+  transition = true;
+  const Vec3 towards = newTransform.position() + offset;
+  playerBody = nullptr;
+  platform::Camera* main = platform::Camera::main();
+  auto arrive = [self = platform::Ref<RacerCamera>(this), focus = platform::Ref<platform::Transform>(&newTransform)] {
+    if (!self) return;
+    self->transition = false;
+    self->playerBody = focus;
+    self->follow = true;
+  };
+  if (!main) {
+    arrive();
+    return;
+  }
+  platform::Tweens::LookAt(main->transform(), towards, 0.3f).OnComplete(std::move(arrive));
 }
 
 void RacerCamera::LookAtFocus(platform::Transform& camera) const {

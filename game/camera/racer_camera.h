@@ -37,21 +37,53 @@ class RacerCamera final : public platform::ComponentOf<RacerCamera> {
   platform::Vec3 targetOffset{0, 0, 0};
   bool follow = false;
   bool rotate = false;
-  platform::Event<> onSlowmoEvent;
+  platform::Event<> onSlowmoEvent;  ///< kept for editor-bound listeners; nothing here invokes it
   std::vector<CameraLocation> cameraLocations;
-  bool transition = false;
+  bool transition = false;  ///< a preset transition or focus switch runs; the step's look-at waits
+
+  bool LockYPosition() const { return lockYPosition; }
+  void LockYPosition(bool value) { lockYPosition = value; }
+  bool LockZPosition() const { return lockZPosition; }
+  void LockZPosition(bool value) { lockZPosition = value; }
+  bool LockXPosition() const { return lockXPosition; }
+  void LockXPosition(bool value) { lockXPosition = value; }
+  platform::Transform* PlayerBody() const { return playerBody.Get(); }
+  bool LookAt() const { return lookAt; }
+  void LookAt(bool value) { lookAt = value; }
+  platform::Vec3 Offset() const { return offset; }
+  void Offset(platform::Vec3 value) { offset = value; }
+  platform::Vec3 TargetOffset() const { return targetOffset; }
+  void TargetOffset(platform::Vec3 value) { targetOffset = value; }
+  bool Follow() const { return follow; }
+  void Follow(bool value) { follow = value; }
+  bool Rotate() const { return rotate; }
+  void Rotate(bool value) { rotate = value; }
+  bool detached() const { return detached_; }
+  void detached(bool value) { detached_ = value; }
+  /// The rig spins slowly about its own vertical axis.
+  bool revolve() const { return revolve_; }
+  void revolve(bool value) { revolve_ = value; }
 
   /// Parents the focus object to `target` and brings it to the target's origin, by a tween
   /// over `seconds` or at once.
   void SwitchTarget(platform::Transform& target, float seconds);
   /// Applies the first preset of `type`; `callback` (may be empty) runs when it is in place.
   void SwitchCamera(CameraType type, bool tween, float tweenDuration, std::function<void()> callback);
+  void SwitchFocusedObject(platform::Transform* objectToFocus) { playerBody = objectToFocus; }
+  /// Turns the camera to the new focus over 0.3 s, then follows it.
+  void SwitchPlayer(platform::Transform& newTransform);
+
+  /// Follows the focus object: look-at, smoothed position, eased rotation, revolve.
+  void FixedUpdate() override;
 
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
   platform::Task LocalTransition(CameraLocation cameraLocation, float duration, std::function<void()> callback);
   void LookAtFocus(platform::Transform& camera) const;
+
+  bool detached_ = false;
+  bool revolve_ = false;
 };
 
 }  // namespace game

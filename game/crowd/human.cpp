@@ -1,6 +1,8 @@
 #include "game/crowd/human.h"
 
 #include "game/flow/game_manager.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -96,6 +98,65 @@ void Human::GoToStartPosition() {
   if (agent) agent->SetIsStopped(false);
   SetRunning(false);
   if (agent) agent->SetDestination(initialPosition);
+}
+
+void Human::Update() {
+  const platform::Transform* chased = target.Get();
+  if (!chased || !agent) return;
+  switch (GameManager::mode()) {
+    case GameManager::Mode::CAPTURE:
+      if (agent->isOnNavMesh()) agent->SetDestination(chased->position());
+      break;
+    case GameManager::Mode::ATTACK:
+      agent->SetDestination(chased->position());
+      break;
+    case GameManager::Mode::MERGE:
+    case GameManager::Mode::KICK:
+      break;
+  }
+}
+
+void Human::OnTriggerEnter(platform::Collider& other) {
+  platform::SceneObject& obj = other.gameObject();
+  switch (GameManager::mode()) {
+    case GameManager::Mode::CAPTURE:
+      if (!obj.CompareTag("Human") || player) return;
+      if (Human* touched = obj.GetComponent<Human>(); touched && touched->player) {
+        ChangeToPlayer();
+        touched->StopPlayer();
+      }
+      break;
+    case GameManager::Mode::ATTACK:
+      if (Human* touched = obj.GetComponent<Human>()) KillContact(*touched);
+      break;
+    case GameManager::Mode::MERGE:
+      break;
+    case GameManager::Mode::KICK:
+      KickContact(obj);
+      break;
+  }
+}
+
+void Human::KillContact(Human& other) {
+  if (!other.enemy || !player || hit || other.hit || !nonPlayer_) return;
+  hit = true;
+  other.hit = true;
+  if (ParticleObjectPool* fx = GameManager::FxPool()) {
+    fx->Spawn(transform().position(), platform::Rgba8{255, 92, 0, 255}, platform::Rgba8{253, 199, 0, 255}, true, 0.4f);
+    fx->Spawn(other.transform().position(), true, 0.4f);
+  }
+  other.enemyKillEvent.Invoke();
+  playerKillEvent.Invoke(*this);
+  platform::Engine& engine = gameObject().engine();
+  engine.Destroy(gameObject());
+  engine.Destroy(other.gameObject());
+}
+
+void Human::KickContact(platform::SceneObject& other) {
+  if (!other.CompareTag("BigEnemy")) return;
+  platform::Log::Info("Kicking");
+  if (animator) animator->Play("Kick", 0, true);
+  if (auto* own = gameObject().GetComponent<platform::Collider>()) own->SetEnabled(false);
 }
 
 }  // namespace game

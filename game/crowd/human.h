@@ -55,6 +55,10 @@ class Human final : public platform::ComponentOf<Human> {
   void GoToStartPosition();
 
   void Awake() override;
+  /// Keeps the agent on the moving target, by play mode.
+  void Update() override;
+  /// Joining the crowd, the kill contact and the kick, by play mode.
+  void OnTriggerEnter(platform::Collider& other) override;
   void VisitFields(platform::FieldVisitor& v) override {
     v.Field("player", player);
     v.Field("enemy", enemy);
@@ -64,6 +68,8 @@ class Human final : public platform::ComponentOf<Human> {
  private:
   void SetRunning(bool running);
   void Chase(platform::Transform& runTo);
+  void KillContact(Human& other);
+  void KickContact(platform::SceneObject& other);
 
   bool nonPlayer_ = true;
 };

@@ -16,9 +16,11 @@ class Human;
 class Player final : public platform::ComponentOf<Player> {
  public:
   /// The side on which the next captured tile attaches.
-  enum class TilePosition { TOP, LEFT, RIGHT, BOTTOM };
+  enum class TilePosition { LEFT = 0, RIGHT = 1, TOP = 2 };
 
-  float speed = 10;  ///< forward scroll of the world, units per second
+  float speed = 10;  ///< forward scroll of the world, units per second; steering runs at half
+  platform::TaskHandle ctrlCor;  ///< the steering task
+  bool pressed = false;
   std::vector<platform::Ref<Tile>> tiles;  ///< the formation in attach order; the root tile first
   platform::Ref<Human> playerCharacter;    ///< the leader
   std::vector<platform::Ref<Human>> playerCharacters;  ///< the members, in joining order
@@ -36,22 +38,50 @@ class Player final : public platform::ComponentOf<Player> {
   platform::Ref<platform::ParticleSystem> windFx;
   float deltaAcceleration = 0.1f;
   float deltaDecelrationSpeed = 0.5f;
-  std::vector<TileLocation> obstacleHitTiles;
+  std::vector<TileLocation> obstacleHitTiles;  ///< holes left by knocked-out tiles
   float tileCaptureCount = 0;
 
   float acceleration() const { return acceleration_; }
   void acceleration(float value) { acceleration_ = value; }
 
-  /// Takes the level world and the ship's fight spot, finds the root tile and the leader.
+  /// Takes the level world and the ship's fight spot, finds the root tile and the leader,
+  /// and starts steering.
   void Init(platform::Transform& levelWorld, platform::Transform* shipFightSpot);
   /// Both crowd-size labels show the member count (the leader not counted).
   void UpdatePlayersCount();
+  /// Tap-tap power: a tap adds, time without taps drains; kept in 0..1.
+  void Accelerate();
+
+  /// A board tile touched the formation: it takes the next free cell (or the nearest hole).
+  void AttachTile(Tile& newTile, Tile* playerTile);
+  /// A formation tile was hit: it (or, for an advanced tile, the first ordinary one) leaves the
+  /// formation with the people around it.
+  void OnHitObstacle(Tile& tile);
+  Tile* FindTile(int row, int col) const;
+  std::optional<TileLocation> FindNearestMissingTile() const;
+
+  /// Turns an attached tile's bystanders into crowd members.
+  platform::Task Clash(platform::Ref<Tile> newTile);
+  /// Registers a bystander that has just joined the crowd.
+  void OnCapture(Human& human);
+  /// The crowd reached the flag: the run is over.
+  void OnTouchFlag();
+
   /// The leader's victory dance, chosen by the (already raised) stored level.
   void PlayDance();
 
+  void Update() override;
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
+  platform::Task HandleControl();
+  platform::Vec3 CellPosition(const Tile* reference, platform::Vec3 step) const;
+  void MergeBorders(Tile& newTile) const;
+  void WakeMultipliedHumans(Tile& newTile);
+  std::vector<Human*> Victims(const Tile& tile) const;
+  int Rescue(std::vector<Human*>& victims);
+  void Lose(Human& victim, Tile& knockedOut);
+
   float acceleration_ = 0;
 };
 

@@ -1,10 +1,15 @@
-// The crowd's set-up and the labels that count it.
+// The crowd's set-up, the world's scroll and the drag that steers it, and the tap-tap power.
+
+#include <algorithm>
 
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "platform/input/input.h"
 
 namespace game {
+
+using platform::Vec3;
 
 void Player::VisitFields(platform::FieldVisitor& v) {
   v.Field("speed", speed);
@@ -31,14 +36,64 @@ void Player::Init(platform::Transform& levelWorld, platform::Transform* shipFigh
   if (Human* leader = gameObject().GetComponentInChildren<Human>()) {
     playerCharacter = leader;
     leader->Init();
-    leader->transform().SetLocalScale(platform::Vec3(GameManager::PlayerSize()));
+    leader->transform().SetLocalScale(Vec3(GameManager::PlayerSize()));
   }
+  ctrlCor = StartTask(HandleControl());
 }
 
 void Player::UpdatePlayersCount() {
   const std::string count = std::to_string(playerCharacters.size());
   if (playerCountTxt) playerCountTxt->SetText(count);
   if (playerCountTxt2) playerCountTxt2->SetText(count);
+}
+
+void Player::Update() {
+  platform::Transform* w = world.Get();
+  if (w && GameManager::status() == GameManager::Status::STARTED && !pirateShipReached) {
+    w->SetPosition(w->position() + Vec3(0, 0, -speed) * platform::Time::deltaTime());
+  }
+  if (arrow && playerCharacter) {
+    const Vec3 leader = playerCharacter->transform().localPosition();
+    arrow->SetLocalPosition({leader.x, 1.04756f, leader.z});
+  }
+  if (GameManager::mode() == GameManager::Mode::KICK) Accelerate();
+}
+
+platform::Task Player::HandleControl() {
+  platform::Vec2 pressPoint{0, 0};
+  for (;;) {
+    if (platform::Input::GetPointerDown()) {
+      pressPoint = platform::Input::pointerPosition();
+      pressed = true;
+    } else if (platform::Input::GetPointerUp()) {
+      pressed = false;
+    }
+    platform::Transform* w = world.Get();
+    if (pressed && w) {
+      // Only the drag's direction counts: holding a finger just off the press point steers at
+      // full speed, so a small thumb movement is enough on a phone.
+      const platform::Vec2 drag = platform::Input::pointerPosition() - pressPoint;
+      const float length = glm::length(drag);
+      const float direction = length > 0 ? drag.x / length : 0.0f;
+      Vec3 p = w->position() - Vec3(direction, 0, 0) * (speed * 0.5f) * platform::Time::deltaTime();
+      if (p.x > 4) p.x = 4;
+      if (p.x < -1.6f) p.x = -1.6f;
+      if (p.z < -75) p.z = -75;
+      if (p.z > 30) p.z = 30;
+      w->SetPosition(p);
+    }
+    co_await platform::NextFrame();
+  }
+}
+
+void Player::Accelerate() {
+  float power = acceleration_;
+  if (platform::Input::GetPointerDown()) {
+    power += deltaAcceleration;
+  } else {
+    power -= platform::Time::deltaTime() * deltaDecelrationSpeed;
+  }
+  acceleration_ = std::clamp(power, 0.0f, 1.0f);
 }
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #include "game/crowd/tile.h"
 
 #include "game/crowd/human.h"
+#include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/opponents/obstacle.h"
 #include "platform/core/log.h"
+#include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
 
@@ -127,6 +130,29 @@ void Tile::ApplyTileColor(Rgba color) {
   if (transform().childCount() == 0) return;
   if (auto* renderer = transform().GetChild(0)->gameObject().GetComponent<platform::Renderer>()) {
     renderer->material().SetColor(color);
+  }
+}
+
+void Tile::OnTriggerEnter(platform::Collider& other) {
+  SceneObject& obj = other.gameObject();
+  if (obj.CompareTag("Tile")) {
+    if (captured) return;
+    captured = true;
+    Tile* crowdTile = obj.GetComponent<Tile>();
+    if (platform::Transform* parent = obj.transform().parent(); parent && parent->gameObject().CompareTag("Player")) {
+      if (Player* crowd = parent->gameObject().GetComponent<Player>()) crowd->AttachTile(*this, crowdTile);
+      Show(arrow, false);
+      Show(portalFx, false);
+      UpdateColor();
+    }
+    if (enemyTile && crowdTile) obstacleHitEvent.Invoke(*crowdTile);
+  } else if (obj.CompareTag("Flag")) {
+    if (Player* crowd = GameManager::Player()) crowd->OnTouchFlag();
+  } else if (obj.CompareTag("Obstacle")) {
+    const Obstacle* obstacle = obj.GetComponent<Obstacle>();
+    if (!obstacle || obstacle->hit()) return;
+    obstacleHitEvent.Invoke(*this);
+    platform::Log::Info("Obstacle Hit : TileEvent");
   }
 }
 

@@ -63,6 +63,9 @@ class Tile final : public platform::ComponentOf<Tile> {
   void ApplyBorderColor(platform::Rgba color);
   void ApplyTileColor(platform::Rgba color);
 
+  /// A crowd tile captures this one, the flag ends the run, a live obstacle hits it.
+  void OnTriggerEnter(platform::Collider& other) override;
+
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:

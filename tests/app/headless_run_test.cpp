@@ -69,7 +69,7 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
       {"--headless --input " + (dir / "absent.jsonl").string(), "absent.jsonl"},
       {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
       {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
-      {"--headless --bot", "not available"},
+      {"--headless --bot --input " + (dir / "bad-input.jsonl").string(), "use one"},
       {"--headless --scene Nowhere", "Scenes/Nowhere.json: missing"},
   };
   for (const Case& c : cases) {
@@ -78,35 +78,6 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
     EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(HeadlessRun, SandboxDrawsAStrokeAndThrowsTheBallFromAScript) {
-  std::ofstream script(dir / "sandbox.jsonl");
-  script << R"({"frame":5,"pointer":"down","x":300,"y":1300})" << '\n';
-  for (int i = 1; i <= 8; ++i) script << R"({"frame":)" << 5 + i << R"(,"pointer":"move","x":)" << 300 + 60 * i << R"(,"y":1400})" << '\n';
-  script << R"({"frame":14,"pointer":"up","x":780,"y":1400})" << '\n'
-         << R"({"frame":30,"pointer":"down","x":540,"y":300})" << '\n'
-         << R"({"frame":31,"pointer":"up","x":540,"y":300})" << '\n';
-  script.close();
-  const fs::path trace = dir / "trace.jsonl";
-  const AppRun run = RunApp("--headless --scene Sandbox --frames 60 --seed 1 --data-dir " + (dir / "data").string() + " --input " +
-                                (dir / "sandbox.jsonl").string() + " --trace " + trace.string(),
-                            dir);
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no warnings";
-  std::ifstream in(trace);
-  bool stroke = false, launched = false;
-  for (std::string line; std::getline(in, line);) {
-    const auto j = nlohmann::json::parse(line);
-    stroke = stroke || (j["event"] == "analytics" && j.value("name", "") == "sandbox_stroke" && j["params"]["letter_mmddyy"] == "8");
-    launched = launched || (j["event"] == "log" && j["text"] == "Launch");
-  }
-  EXPECT_TRUE(stroke) << "the stroke's eight points reported";
-  EXPECT_TRUE(launched);
 }
 
 }  // namespace

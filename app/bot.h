@@ -1,0 +1,41 @@
+#pragma once
+/// The built-in player (`--bot`): a finger on the screen. It reads the game to decide and acts
+/// only through the pointer, as a player would: a tap on the menu, a held drag to steer towards
+/// the nearest tile ahead and clear of enemy tiles and obstacles, taps in the power phase, and
+/// a tap on the end screen's button.
+
+#include "platform/core/engine.h"
+#include "platform/input/manual_pointer.h"
+
+namespace app {
+
+class Bot final : public platform::PointerSource {
+ public:
+  explicit Bot(platform::Engine& engine) : engine_(engine) {}
+
+  /// Decides this frame's finger and feeds it to the pointer.
+  void Sample(long frame, platform::PointerState& state) override;
+
+  /// Levels that have ended (won or lost) since the bot started.
+  int levelsEnded() const { return levelsEnded_; }
+
+  /// Which way to drag, -1, 0 or +1, to bring the crowd's tiles over the nearest ordinary tile
+  /// ahead while keeping them clear of what would knock a tile out. Public for the tests.
+  static int SteeringDirection();
+
+ private:
+  void Hold(platform::Vec2 at);
+  void Release();
+  void Tap(long frame, platform::Vec2 at);
+  bool PressEndScreenButton(long frame);
+
+  platform::Engine& engine_;
+  platform::ManualPointerSource finger_;
+  bool held_ = false;
+  platform::Vec2 anchor_{0, 0};
+  bool endCounted_ = false;
+  long endSeenFrame_ = -1;
+  int levelsEnded_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,240 @@
+// The formation on the grid: where a captured tile goes, and what a hit tile takes with it.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/crowd/human.h"
+#include "game/crowd/player.h"
+#include "game/flow/game_manager.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+
+namespace game {
+
+using platform::Vec3;
+
+namespace {
+
+constexpr float kCell = 1.4f;
+
+void Hide(platform::SceneObject* border) {
+  if (border) border->SetActive(false);
+}
+
+void RebuildNavMesh() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->UpdateNavMesh();
+}
+
+}  // namespace
+
+Tile* Player::FindTile(int row, int col) const {
+  for (const platform::Ref<Tile>& ref : tiles) {
+    if (ref && ref->row == row && ref->col == col) return ref.Get();
+  }
+  return nullptr;
+}
+
+std::optional<TileLocation> Player::FindNearestMissingTile() const {
+  if (obstacleHitTiles.empty()) return std::nullopt;
+  const Vec3 origin = !tiles.empty() && tiles.front() ? tiles.front()->transform().localPosition() : Vec3(0);
+  const TileLocation* best = &obstacleHitTiles.front();
+  float bestDistance = glm::distance(origin, best->position);
+  for (const TileLocation& hole : obstacleHitTiles) {
+    const float d = glm::distance(origin, hole.position);
+    if (d < bestDistance) {
+      best = &hole;
+      bestDistance = d;
+    }
+  }
+  return *best;
+}
+
+Vec3 Player::CellPosition(const Tile* reference, Vec3 step) const {
+  const Vec3 base = reference ? reference->transform().localPosition() : Vec3(0);
+  return {base.x + step.x, 0, base.z + step.z};
+}
+
+void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
+  newTile.obstacleHitEvent.AddListener([self = platform::Ref<Player>(this)](Tile& hit) {
+    if (self) self->OnHitObstacle(hit);
+  });
+  if (newTile.IsEnemyTile()) return;
+
+  tileCaptureCount += 1;
+  GameManager* gm = GameManager::Instance.Get();
+  if (gm && static_cast<long>(tileCaptureCount) % 2 == 0) gm->ActivateNextTile(2);
+
+  platform::Transform& t = newTile.transform();
+  t.SetParent(&transform(), true);
+
+  if (const std::optional<TileLocation> hole = FindNearestMissingTile()) {
+    newTile.row = hole->row;
+    newTile.col = hole->col;
+    t.SetLocalPosition(hole->position);
+    for (auto it = obstacleHitTiles.begin(); it != obstacleHitTiles.end(); ++it) {
+      if (it->row == hole->row && it->col == hole->col && it->position == hole->position) {
+        obstacleHitTiles.erase(it);
+        break;
+      }
+    }
+    RebuildNavMesh();
+  } else {
+    switch (tilePosition) {
+      case TilePosition::LEFT:
+        currentCol = -1;
+        t.SetLocalPosition(CellPosition(FindTile(currentRow, 0), {-kCell, 0, 0}));
+        tilePosition = TilePosition::RIGHT;
+        break;
+      case TilePosition::RIGHT:
+        currentCol = std::abs(currentCol);
+        t.SetLocalPosition(CellPosition(FindTile(currentRow, currentCol - 1), {kCell, 0, 0}));
+        tilePosition = TilePosition::TOP;
+        break;
+      case TilePosition::TOP:
+        currentCol = 0;
+        t.SetLocalPosition(CellPosition(FindTile(currentRow, 0), {0, 0, -kCell}));
+        tilePosition = TilePosition::LEFT;
+        currentRow += 1;
+        break;
+    }
+    newTile.row = currentRow;
+    newTile.col = currentCol;
+  }
+
+  MergeBorders(newTile);
+  tiles.emplace_back(&newTile);
+  GameManager::SetLayerRecursively(&newTile.gameObject(), platform::Layers::Tile);
+  RebuildNavMesh();
+  platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
+
+  if (newTile.PowerX() > 0) WakeMultipliedHumans(newTile);
+  StartTask(Clash(platform::Ref<Tile>(&newTile)));
+}
+
+void Player::MergeBorders(Tile& newTile) const {
+  const int r = newTile.row;
+  const int c = newTile.col;
+  for (const platform::Ref<Tile>& ref : tiles) {
+    Tile* t = ref.Get();
+    if (!t) continue;
+    if (t->row == r + 1 && t->col == c) {
+      Hide(t->TopBorder());
+      Hide(newTile.BottomBorder());
+    }
+    if (t->row == r - 1 && t->col == c) {
+      Hide(t->BottomBorder());
+      Hide(newTile.TopBorder());
+    }
+    if (t->row == r && t->col == c - 1) {
+      Hide(t->RightBorder());
+      Hide(newTile.LeftBorder());
+    }
+    if (t->row == r && t->col == c + 1) {
+      Hide(t->LeftBorder());
+      Hide(newTile.RightBorder());
+    }
+  }
+}
+
+void Player::WakeMultipliedHumans(Tile& newTile) {
+  newTile.GenerateMoreHumans();
+  GameManager* gm = GameManager::Instance.Get();
+  platform::Rng& rng = gameObject().engine().random();
+  for (const platform::Ref<Human>& ref : newTile.Humans()) {
+    Human* h = ref.Get();
+    if (!h || !h->gameObject().activeSelf()) continue;
+    h->Init();
+    h->EnableAgent(true);
+    // Spread the tile's people a little so they do not stand in one spot.
+    if (gm && gm->PlaceOnNavMesh(*h)) h->MoveToDestination(h->transform().position() + rng.InsideUnitSphere() * 0.5f);
+  }
+}
+
+std::vector<Human*> Player::Victims(const Tile& tile) const {
+  std::vector<Human*> victims;
+  for (platform::Collider* c : platform::Physics::OverlapBox(tile.transform().position(), Vec3(1))) {
+    platform::SceneObject& obj = c->gameObject();
+    if (!obj.CompareTag("Human")) continue;
+    Human* h = obj.GetComponent<Human>();
+    if (h && h->NonPlayer()) victims.push_back(h);
+  }
+  return victims;
+}
+
+int Player::Rescue(std::vector<Human*>& victims) {
+  if (tiles.size() < 2 || victims.size() < 6) return 0;
+  const std::size_t count = victims.size();
+  platform::Log::Info("remHumansTokill: " + std::to_string(count - 5) + ", humans.Count: " + std::to_string(count));
+  platform::Rng& rng = gameObject().engine().random();
+  for (int i = 0; i < 4; ++i) {
+    Human* h = victims.back();
+    victims.pop_back();
+    h->EnableAgent(false);
+    Tile* refuge = tiles[rng.Range(1, static_cast<int>(tiles.size()))].Get();
+    if (refuge) h->transform().SetParent(&refuge->transform(), true);
+    const float x = rng.Range(-0.5f, 0.5f);
+    const float z = rng.Range(-0.5f, 0.5f);
+    h->transform().SetLocalPosition({x, 0.24f, z});
+    h->EnableAgent(true);
+  }
+  return 4;
+}
+
+void Player::Lose(Human& victim, Tile& knockedOut) {
+  platform::SceneObject& obj = victim.gameObject();
+  if (auto* collider = obj.GetComponent<platform::Collider>()) collider->SetEnabled(false);
+  if (auto* body = obj.GetComponent<platform::RigidBody>()) obj.engine().Destroy(*body);
+  std::erase_if(playerCharacters, [&](const platform::Ref<Human>& m) { return m.Get() == &victim; });
+  victim.EnableAgent(false);
+  victim.transform().SetParent(&knockedOut.transform(), true);
+  platform::Rng& rng = gameObject().engine().random();
+  const float x = rng.Range(-0.5f, 0.5f);
+  const float z = rng.Range(-0.5f, 0.5f);
+  victim.transform().SetLocalPosition({x, 0.17f, z});
+  victim.ApplyColor(GameManager::EnemyColor());
+}
+
+void Player::OnHitObstacle(Tile& hitTile) {
+  if (tiles.size() < 2) return;
+  Tile* tile = &hitTile;
+  if (tile->AdvancedTile()) {
+    tile = nullptr;
+    for (const platform::Ref<Tile>& ref : tiles) {
+      if (ref && !ref->AdvancedTile()) {
+        tile = ref.Get();
+        break;
+      }
+    }
+    if (!tile) return;
+  }
+  const auto it = std::find_if(tiles.begin(), tiles.end(), [&](const platform::Ref<Tile>& r) { return r.Get() == tile; });
+  if (it == tiles.end()) return;
+  tiles.erase(it);
+
+  platform::Log::Info("removed");
+  obstacleHitTiles.push_back(tile->GetTileLocation());
+  if (world) tile->transform().SetParent(world.Get(), true);
+  for (const platform::Ref<Human>& h : tile->Humans()) {
+    if (h) h->transform().SetParent(&transform(), true);
+  }
+  std::vector<Human*> victims = Victims(*tile);
+  GameManager::SetLayerRecursively(&tile->gameObject(), platform::Layers::Default);
+  RebuildNavMesh();
+
+  const int rescued = Rescue(victims);
+  platform::Log::Info("humans count: " + std::to_string(victims.size()));
+  for (Human* victim : victims) Lose(*victim, *tile);
+  UpdatePlayersCount();
+  platform::Trace::Event("knockout", {{"row", tile->row},
+                                      {"col", tile->col},
+                                      {"lost", victims.size()},
+                                      {"rescued", rescued}});
+}
+
+}  // namespace game
