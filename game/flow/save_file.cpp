@@ -8,11 +8,14 @@ namespace game {
 namespace files = platform::files;
 using platform::Log;
 
-std::string SaveFile::FilePath() { return platform::Application::persistentDataPath() + "/gridswarmer.dat"; }
+std::string SaveFile::FilePath() {
+  const std::string& folder = platform::Application::persistentDataPath();
+  return folder.empty() ? std::string() : folder + "/gridswarmer.dat";
+}
 
 PlayerData SaveFile::Load() {
   const std::string path = FilePath();
-  if (!files::Exists(path)) return PlayerData();
+  if (path.empty() || !files::Exists(path)) return PlayerData();
   std::string why;
   const auto text = files::ReadAllText(path, &why);
   if (!text) {
@@ -36,14 +39,15 @@ PlayerData SaveFile::Load() {
 
 bool SaveFile::Save(const PlayerData& data) {
   const std::string path = FilePath();
-  std::string why;
-  const bool ok = files::WriteAllText(path, ToSaveText(data), &why);
+  std::string why = "no data folder to keep progress in";
+  const bool ok = !path.empty() && files::WriteAllText(path, ToSaveText(data), &why);
   if (!ok) Log::Error("save file: " + why);
   platform::Trace::Event("save", {{"level", data.level}, {"coins", data.coins}, {"ok", ok}});
   return ok;
 }
 
 void SaveFile::Delete() {
+  if (FilePath().empty()) return;
   std::string why;
   if (!files::Delete(FilePath(), &why)) Log::Warning("save file: " + why);
 }

@@ -8,7 +8,8 @@
 namespace game {
 
 struct SaveFile {
-  /// The persistent data folder followed by "/gridswarmer.dat".
+  /// The persistent data folder followed by "/gridswarmer.dat"; empty when the engine has no
+  /// data folder (then nothing is read or written, and a save is reported as failed).
   static std::string FilePath();
   /// The record in the file, or a fresh one when there is none. A file that cannot be read as a
   /// record is set aside with a ".corrupt" suffix (a warning says so) and a fresh record is used.

@@ -24,7 +24,7 @@ void LocalGameAnalytics::ProgressionEvent(ProgressionKind kind, std::string_view
 GameAnalyticsSdk& GameAnalyticsService::sdk() {
   if (!sdk_) {
     const std::string& folder = engine_.persistentDataPath();
-    sdk_ = std::make_unique<LocalGameAnalytics>((folder.empty() ? std::string(".") : folder) + "/analytics.jsonl");
+    sdk_ = std::make_unique<LocalGameAnalytics>(folder.empty() ? std::string() : folder + "/analytics.jsonl");
   }
   return *sdk_;
 }

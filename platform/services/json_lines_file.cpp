@@ -73,7 +73,9 @@ struct JsonLinesFile::Worker {
 JsonLinesFile::JsonLinesFile(std::string path) : worker_(std::make_unique<Worker>(std::move(path))) {}
 JsonLinesFile::~JsonLinesFile() = default;
 
-void JsonLinesFile::Append(std::string line) { worker_->Push(std::move(line)); }
+void JsonLinesFile::Append(std::string line) {
+  if (!worker_->path.empty()) worker_->Push(std::move(line));
+}
 bool JsonLinesFile::Flush() { return worker_->Flush(); }
 bool JsonLinesFile::healthy() const { return !worker_->failed.load(); }
 const std::string& JsonLinesFile::path() const { return worker_->path; }

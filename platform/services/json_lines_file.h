@@ -9,7 +9,8 @@ namespace platform {
 
 class JsonLinesFile {
  public:
-  /// The folder is made on the first write when missing.
+  /// The folder is made on the first write when missing. An empty path keeps nothing: an engine
+  /// without a data folder (a test's) writes no file anywhere.
   explicit JsonLinesFile(std::string path);
   ~JsonLinesFile();  // writes what is still queued
   JsonLinesFile(const JsonLinesFile&) = delete;

@@ -51,7 +51,7 @@ void FakeSocialSdk::HideGame(bool gameShown) {
 SocialSdk& SocialSdkService::sdk() {
   if (!sdk_) {
     const std::string& folder = engine_.persistentDataPath();
-    sdk_ = std::make_unique<LocalSocialSdk>((folder.empty() ? std::string(".") : folder) + "/social.jsonl");
+    sdk_ = std::make_unique<LocalSocialSdk>(folder.empty() ? std::string() : folder + "/social.jsonl");
   }
   return *sdk_;
 }

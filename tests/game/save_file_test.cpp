@@ -100,3 +100,20 @@ TEST_F(SaveFileTest, FailedWriteIsAnErrorAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveFileWithoutDataFolder, NothingIsReadOrWrittenAndTheSaveSaysItFailed) {
+  platform::Engine engine;  // no data folder, as in most tests
+  std::vector<std::string> errors;
+  engine.log().sinks().AddListener([&](platform::LogLevel level, std::string_view text) {
+    if (level == platform::LogLevel::Error) errors.emplace_back(text);
+  });
+  EXPECT_EQ(SaveFile::FilePath(), "");
+  EXPECT_EQ(SaveFile::Load(), PlayerData());
+  EXPECT_FALSE(SaveFile::Save(PlayerData()));
+  EXPECT_EQ(errors, std::vector<std::string>{"save file: no data folder to keep progress in"});
+  EXPECT_FALSE(fs::exists("/gridswarmer.dat"));
+}
+
+}  // namespace
