@@ -28,7 +28,9 @@ struct HudScene {
   platform::Camera* camera = nullptr;
   TaskHost* host = nullptr;
 
-  explicit HudScene(platform::EngineSettings settings = {}) : engine(std::move(settings)) {
+  /// On the shipped assets (for the font) unless told otherwise.
+  explicit HudScene(platform::EngineSettings settings = {GRIDSWARMER_FIXTURES_DIR "/../../assets", "", 1})
+      : engine(std::move(settings)) {
     engine.screen() = {1080, 1920};
     engine.SetPointerSource(&pointer);
     platform::Tweens::SetDefaultUpdateMode(platform::UpdateMode::Physics);
