@@ -62,13 +62,9 @@ platform::Task UIManager::RunBadge(Ref<platform::Transform> follow, Vec3 anchor,
   if (!widget) co_return;
   widget->transform().SetPosition(Vec3(start, 0));
   if (auto* badge = widget->GetComponent<PlusOne>()) badge->ShowValue(rewardCoins);
-  widget->SetActive(true);
 
   platform::Sequence flight = Tweens::CreateSequence();
-  flight.Append(Tweens::Move(widget->transform(), Vec3(target, 0), kFlight)
-                    .SetSnapping(false)
-                    .OnStart([] {})
-                    .OnComplete([] {}));
+  flight.Append(Tweens::Move(widget->transform(), Vec3(target, 0), kFlight).SetSnapping(false));
   if (auto* group = widget->GetComponent<platform::CanvasGroup>()) {
     flight.Join(Tweens::Fade(*group, 0, kFadeLength).SetDelay(kFadeDelay).OnComplete(Returner(pool, widget)));
   } else {
@@ -88,11 +84,8 @@ platform::Task UIManager::PlayJewelAnimation(Vec3 pos, int, float) {
   SceneObject* widget = pool ? pool->Take() : nullptr;
   if (!widget) co_return;
   widget->transform().SetPosition(Vec3(start, 0));
-  widget->SetActive(true);
-  Tweens::CreateSequence().Append(Tweens::Move(widget->transform(), Vec3(target, 0), kFlight)
-                                      .SetSnapping(false)
-                                      .OnStart([] {})
-                                      .OnComplete(Returner(pool, widget)));
+  Tweens::CreateSequence().Append(
+      Tweens::Move(widget->transform(), Vec3(target, 0), kFlight).SetSnapping(false).OnComplete(Returner(pool, widget)));
 }
 
 }  // namespace game

@@ -43,6 +43,8 @@ struct ShippedLevel {
     engine->LoadSceneNow("Main");
   }
   ~ShippedLevel() {
+    // A reference left in the static past the engine would outlive the engine's bookkeeping.
+    GameManager::Instance = nullptr;
     engine.reset();
     fs::remove_all(data);
   }

@@ -205,6 +205,8 @@ struct MenuScene : FourPanels {
     game::GameManager::Instance = manager;
     game::GameManager::status(game::GameManager::Status::NOT_STARTED);
   }
+  // A reference left in the static past the engine would outlive the engine's bookkeeping.
+  ~MenuScene() { game::GameManager::Instance = nullptr; }
   void Tap() {
     pointer.Down({540, 300});
     Frame();
