@@ -21,6 +21,8 @@
 #include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/plus_one.h"
+#include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
 
@@ -47,6 +49,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<GamePanel>("GamePanel");
   registry.Register<LevelCompletePanel>("LevelCompletePanel");
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
+  registry.Register<PlusOne>("PlusOne");
+  registry.Register<TapTapSlider>("TapTapSlider");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
@@ -68,7 +72,10 @@ void ReportState(nlohmann::ordered_json& dump) {
   if (const UIManager* ui = GameManager::UI()) {
     const BaseScreen* visible = ui->VisibleScreen();
     dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
-    dump["hud"] = {{"level", TextOf(ui->levelTxt)}, {"coins", TextOf(ui->coinsTxt)}};
+    dump["hud"] = {{"level", TextOf(ui->levelTxt)},
+                   {"coins", TextOf(ui->coinsTxt)},
+                   {"progress", ui->slider ? ui->slider->value() : 0.0f},
+                   {"power", ui->tapTapSlider ? ui->tapTapSlider->value() : 0.0f}};
   }
   if (const Player* crowd = GameManager::Player()) {
     nlohmann::ordered_json formation = nlohmann::ordered_json::array();

@@ -38,8 +38,43 @@ void MenuPanel::Update() {
   GameManager::StartGame();
 }
 
+namespace {
+
+// Listeners are not part of a template, so each panel binds its own button once it exists in
+// the running scene.
+template <class Panel>
+void Bind(Panel& panel, const platform::Ref<platform::Button>& button, void (Panel::*onClick)()) {
+  if (!button) return;
+  platform::Ref<Panel> self(&panel);
+  button->onClick.AddListener([self, onClick] {
+    if (Panel* p = self.Get()) (p->*onClick)();
+  });
+}
+
+}  // namespace
+
 void LevelCompletePanel::OnClickNextBtn() { platform::SceneManager::LoadScene("Main"); }
 
+void LevelCompletePanel::Awake() {
+  BaseScreen::Awake();
+  Bind(*this, nextBtn, &LevelCompletePanel::OnClickNextBtn);
+}
+
+void LevelCompletePanel::VisitFields(platform::FieldVisitor& v) {
+  BaseScreen::VisitFields(v);
+  v.Field("nextBtn", nextBtn);
+}
+
 void LevelFailedPanel::OnClickRetry() { platform::SceneManager::LoadScene("Main"); }
+
+void LevelFailedPanel::Awake() {
+  BaseScreen::Awake();
+  Bind(*this, retryBtn, &LevelFailedPanel::OnClickRetry);
+}
+
+void LevelFailedPanel::VisitFields(platform::FieldVisitor& v) {
+  BaseScreen::VisitFields(v);
+  v.Field("retryBtn", retryBtn);
+}
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ui/fader.h"
+#include "platform/ui/button.h"
 
 namespace game {
 
@@ -41,16 +42,28 @@ class MenuPanel final : public platform::ComponentOf<MenuPanel, BaseScreen> {
 /// Shown while playing.
 class GamePanel final : public platform::ComponentOf<GamePanel, BaseScreen> {};
 
-/// Its button loads the next level.
+/// Its button loads the next level (the level was raised and saved as the panel showed).
 class LevelCompletePanel final : public platform::ComponentOf<LevelCompletePanel, BaseScreen> {
  public:
+  /// Clicking it calls OnClickNextBtn; bound when the panel wakes.
+  platform::Ref<platform::Button> nextBtn;
+
   void OnClickNextBtn();
+
+  void Awake() override;
+  void VisitFields(platform::FieldVisitor& v) override;
 };
 
 /// Its button plays the same level again.
 class LevelFailedPanel final : public platform::ComponentOf<LevelFailedPanel, BaseScreen> {
  public:
+  /// Clicking it calls OnClickRetry; bound when the panel wakes.
+  platform::Ref<platform::Button> retryBtn;
+
   void OnClickRetry();
+
+  void Awake() override;
+  void VisitFields(platform::FieldVisitor& v) override;
 };
 
 }  // namespace game

@@ -4,8 +4,12 @@
 #include <cstdio>
 
 #include "platform/core/trace.h"
+#include "platform/render/camera.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
+
+using platform::Vec3;
 
 void UIManager::VisitFields(platform::FieldVisitor& v) {
   v.Field("slider", slider);
@@ -69,6 +73,72 @@ void UIManager::RefreshCoins(float coins) {
   char text[32];
   std::snprintf(text, sizeof text, "%04.0f", std::round(coins));
   coinsTxt->SetText(text);
+}
+
+namespace {
+
+/// A 0.3 s value tween of `bar` to `value`, beside any tween already running on it.
+void TweenBar(platform::Slider& bar, float value) {
+  platform::Slider* target = &bar;
+  platform::Tweens::To(
+      bar, [target] { return target->value(); }, [target](float v) { target->SetValue(v); }, value, 0.3f)
+      .SetSnapping(false);
+}
+
+template <class C>
+void SetActive(const platform::Ref<C>& element, bool enable) {
+  if (element) element->gameObject().SetActive(enable);
+}
+
+template <class C>
+Vec3 PositionOf(const platform::Ref<C>& element) {
+  return element ? element->transform().position() : Vec3(0);
+}
+
+}  // namespace
+
+void UIManager::UpdateProgress(float value) {
+  if (slider) TweenBar(*slider, value);
+}
+
+void UIManager::EnableProgress(bool enable) { SetActive(slider, enable); }
+
+void UIManager::SetCompliment(const std::string& compliment) {
+  if (!complimentTxt) return;
+  complimentTxt->SetText(compliment);
+  platform::Text& label = *complimentTxt;
+  platform::Tweens::CreateSequence()
+      .Append(platform::Tweens::Fade(label, 1, 0))
+      .AppendInterval(1.5f)
+      .Append(platform::Tweens::Fade(label, 0, 0));
+}
+
+void UIManager::EnableRule(bool enable) { SetActive(ruleTxt, enable); }
+
+void UIManager::SetTutorialTxt(const std::string& msg) {
+  if (tutorialTxt) tutorialTxt->SetText(msg);
+}
+
+void UIManager::EnableTutorialTxt(bool enable) { SetActive(tutorialTxt, enable); }
+
+void UIManager::SetLevelCompleteTxt(const std::string& msg) {
+  if (levelCompleteTxt) levelCompleteTxt->SetText(msg);
+}
+
+void UIManager::EnableHandCursor(bool enable) { SetActive(handIcon, enable); }
+
+Vec3 UIManager::HandIconPosition() const { return PositionOf(handIcon); }
+
+Vec3 UIManager::HandStartPosition() const { return handStart ? handStart->position() : Vec3(0); }
+
+Vec3 UIManager::HandEndPosition() const { return handEnd ? handEnd->position() : Vec3(0); }
+
+Vec3 UIManager::LevelBarPosition() const { return PositionOf(levelTxt); }
+
+Vec3 UIManager::JewelWorldPoint() const {
+  const platform::Camera* camera = platform::Camera::main();
+  if (!cashTarget || !camera) return Vec3(0);
+  return camera->ScreenToWorldPoint(cashTarget->transform().position());
 }
 
 }  // namespace game
