@@ -13,6 +13,8 @@
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/opponents/big_enemy.h"
+#include "game/opponents/enemy_tower.h"
 #include "game/opponents/obstacle.h"
 #include "game/opponents/projectile.h"
 #include "game/opponents/rotate.h"
@@ -39,6 +41,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<Body>("Body");
   registry.Register<Player>("Player");
   registry.Register<Ship>("Ship");
+  registry.Register<BigEnemy>("BigEnemy");
+  registry.Register<EnemyTower>("EnemyTower");
   registry.Register<Obstacle>("Obstacle");
   registry.Register<Rotate>("Rotate");
   registry.Register<SetSortingOrder>("SetSortingOrder");
@@ -91,6 +95,12 @@ void ReportState(nlohmann::ordered_json& dump) {
       dump["worldPosition"] = {p.x, p.y, p.z};
     }
     dump["tileCaptureCount"] = crowd->tileCaptureCount;
+    if (const Human* leader = crowd->playerCharacter.Get()) dump["leaderScale"] = leader->transform().localScale().x;
+    dump["power"] = crowd->acceleration();
+  }
+  if (const Ship* ship = GameManager::Ship()) {
+    dump["crew"] = ship->enemies.size();
+    dump["crewKilled"] = ship->noOfEnemiesKilled;
   }
 }
 

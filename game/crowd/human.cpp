@@ -1,6 +1,8 @@
 #include "game/crowd/human.h"
 
+#include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/opponents/enemy_tower.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
@@ -153,10 +155,17 @@ void Human::KillContact(Human& other) {
 }
 
 void Human::KickContact(platform::SceneObject& other) {
-  if (!other.CompareTag("BigEnemy")) return;
-  platform::Log::Info("Kicking");
-  if (animator) animator->Play("Kick", 0, true);
-  if (auto* own = gameObject().GetComponent<platform::Collider>()) own->SetEnabled(false);
+  if (other.CompareTag("BigEnemy")) {
+    platform::Log::Info("Kicking");
+    if (animator) animator->Play("Kick", 0, true);
+    if (auto* own = gameObject().GetComponent<platform::Collider>()) own->SetEnabled(false);
+  }
+  if (other.CompareTag("EnemyTower")) {
+    platform::Tweens::Kill(transform());
+    transform().SetParent(&other.transform(), true);
+    if (auto* tower = other.GetComponent<EnemyTower>()) tower->PushDown();
+    if (Player* crowd = GameManager::Player()) crowd->EnableWind(false);
+  }
 }
 
 }  // namespace game

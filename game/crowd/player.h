@@ -12,6 +12,7 @@
 namespace game {
 
 class Human;
+class Jewel;
 
 class Player final : public platform::ComponentOf<Player> {
  public:
@@ -64,9 +65,26 @@ class Player final : public platform::ComponentOf<Player> {
   platform::Task Clash(platform::Ref<Tile> newTile);
   /// Registers a bystander that has just joined the crowd.
   void OnCapture(Human& human);
-  /// The crowd reached the flag: the run is over.
+  /// The crowd reached the flag: the run is over and the ship sails in.
   void OnTouchFlag();
+  /// The ship has docked: the fight starts on the next frame. A crowd without members (the
+  /// leader alone) cannot fight, and loses there.
+  platform::Task Attack();
+  void OnPlayerKilled(Human& human);
+  /// Drops a killed member; the level fails when none is left.
+  void RemovePlayer(Human& human);
+  /// Throws `count` jewels from a killed member, all with one impulse.
+  void ThrowJewels(Human& human, int count);
+  /// Flies a landed jewel to the coin counter, where it counts one coin.
+  void OnFall(Jewel& jewel);
 
+  /// Stops every member, then the leader.
+  void StopAllPlayers();
+  /// Walks the leader to the kick spot; the merge follows.
+  void MoveToJumpPosition(platform::Vec3 target);
+  /// Grows the leader by one merged member; after the last, the kick phase starts.
+  void OnMerge(Human& human);
+  void EnableWind(bool enable);
   /// The leader's victory dance, chosen by the (already raised) stored level.
   void PlayDance();
 
@@ -75,6 +93,9 @@ class Player final : public platform::ComponentOf<Player> {
 
  private:
   platform::Task HandleControl();
+  platform::Task MergeNonPlayers();
+  platform::Task JumpAndKick();
+  void FailLevel();
   platform::Vec3 CellPosition(const Tile* reference, platform::Vec3 step) const;
   void MergeBorders(Tile& newTile) const;
   void WakeMultipliedHumans(Tile& newTile);

@@ -7,6 +7,7 @@
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -67,6 +68,7 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
   if (newTile.IsEnemyTile()) return;
 
   tileCaptureCount += 1;
+  if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(tileCaptureCount / static_cast<float>(GameManager::TotalTiles() + 1));
   GameManager* gm = GameManager::Instance.Get();
   if (gm && static_cast<long>(tileCaptureCount) % 2 == 0) gm->ActivateNextTile(2);
 
@@ -198,6 +200,7 @@ void Player::Lose(Human& victim, Tile& knockedOut) {
   const float z = rng.Range(-0.5f, 0.5f);
   victim.transform().SetLocalPosition({x, 0.17f, z});
   victim.ApplyColor(GameManager::EnemyColor());
+  if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(victim.transform().position(), -1, 0));
 }
 
 void Player::OnHitObstacle(Tile& hitTile) {

@@ -5,6 +5,7 @@
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/ui_manager.h"
 #include "platform/input/input.h"
 
 namespace game {
@@ -94,6 +95,7 @@ void Player::Accelerate() {
     power -= platform::Time::deltaTime() * deltaDecelrationSpeed;
   }
   acceleration_ = std::clamp(power, 0.0f, 1.0f);
+  if (UIManager* ui = GameManager::UI()) ui->UpdateTapTapProgress(acceleration_);
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 namespace game {
 
 class Human;
+class Jewel;
 class Player;
 class RacerCamera;
 class Ship;
@@ -121,6 +122,15 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   void UpdateNavMesh();
   /// Activates the next `count` not-yet-activated tiles nearest the start.
   void ActivateNextTile(int count);
+
+  /// Sails the ship in beside the crowd; on arrival the fight begins.
+  void MovePirateShip();
+  /// Joins the ship's deck to the crowd's front tile and starts the fight.
+  void MergeShipTileBorders();
+  /// Throws `count` jewels from `position`; the level is won 1.5 s later.
+  static void ThrowJewels(int count, platform::Vec3 position);
+  /// A thrown jewel has come down: the crowd flies it to the coin counter.
+  void OnFall(Jewel& jewel);
 
   static void StartGame();
   static void GameOver(bool success);

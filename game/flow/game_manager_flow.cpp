@@ -10,6 +10,7 @@
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/files/files.h"
 #include "platform/services/game_analytics.h"
 #include "platform/tween/tweens.h"
@@ -113,6 +114,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::GameOver(bool success) {
+  platform::Trace::Event("level_end", {{"success", success}, {"level", playerData_.level}});
   UIManager* hud = UI();
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);

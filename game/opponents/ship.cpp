@@ -1,8 +1,15 @@
 #include "game/opponents/ship.h"
 
+#include <algorithm>
+
 #include "game/crowd/human.h"
+#include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/opponents/big_enemy.h"
+#include "game/opponents/enemy_tower.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 
@@ -19,10 +26,14 @@ void Ship::VisitFields(platform::FieldVisitor& v) {
   v.Field("arrow", arrow);
   v.Field("enemyCountTxt", enemyCountTxt);
   v.Field("enemyGenTimeDelay", enemyGenTimeDelay);
+  v.Field("bigEnemy", bigEnemy);
   v.Field("kickSpot", kickSpot);
   v.Field("fightSpot", fightSpot);
   v.Field("tiles", tiles);
+  v.Field("enemyTower", enemyTower);
 }
+
+platform::Transform* Ship::BigEnemy() const { return bigEnemy ? &bigEnemy->transform() : nullptr; }
 
 void Ship::Init() {
   std::vector<Human*> crew;
@@ -32,6 +43,7 @@ void Ship::Init() {
     member->IsEnemy(true);
     member->ApplyColor(GameManager::ShipEnemyColor());
     enemies.emplace_back(member);
+    crewSpots_.push_back(member->transform().localPosition());
     if (auto* capsule = member->gameObject().GetComponent<platform::CapsuleCollider>()) capsule->SetEnabled(true);
     member->transform().SetLocalScale(Vec3(GameManager::EnemySize()));
     member->gameObject().SetActive(false);
@@ -50,6 +62,7 @@ void Ship::Init() {
     }
   }
   if (!borders.empty() && borders.front()) borderColor = borders.front()->material().color();
+  if (bigEnemy) bigEnemy->Init();
 }
 
 void Ship::SpawnEnemies() { enemyCor = StartTask(SendEnemies()); }
@@ -71,13 +84,144 @@ platform::Task Ship::SendEnemies() {
     Human* member = enemies[i].Get();
     if (!member) continue;
     const Vec3 spot = member->transform().localPosition();
+    if (bigEnemy) member->transform().SetPosition(bigEnemy->transform().position());
     co_await platform::WaitSeconds(enemyGenTimeDelay);
-    if (!enemies[i]) continue;
+    if (!enemies[i] || member->gameObject().activeSelf()) continue;
     member->transform().SetLocalEulerAngles({0, 180, 0});
     member->gameObject().SetActive(true);
     platform::Tweens::LocalMove(member->transform(), spot, 0.3f);
     UpdateEnemyCount(++revealed);
   }
+}
+
+}  // namespace game
+
+namespace game {
+
+void Ship::RevealRest() {
+  for (std::size_t i = 0; i < enemies.size() && i < crewSpots_.size(); ++i) {
+    Human* member = enemies[i].Get();
+    if (!member || member->gameObject().activeSelf()) continue;
+    platform::Tweens::Kill(member->transform());
+    member->transform().SetLocalPosition(crewSpots_[i]);
+    member->transform().SetLocalEulerAngles({0, 180, 0});
+    member->gameObject().SetActive(true);
+  }
+}
+
+void Ship::Attack(const std::vector<platform::Ref<Human>>& playerCharacters) {
+  Player* crowd = GameManager::Player();
+  GameManager* gm = GameManager::Instance.Get();
+  if (!crowd || !gm || enemies.empty()) return;
+  // A reveal cut short by the flag would leave crew that can never be reached: they come on
+  // deck now, so the battle can always be won.
+  StopEnemiesSpawn();
+  RevealRest();
+  UpdateEnemyCount(static_cast<int>(enemies.size()) - noOfEnemiesKilled);
+
+  std::vector<Human*> byDepth;
+  for (const platform::Ref<Human>& member : enemies) {
+    if (member) byDepth.push_back(member.Get());
+  }
+  std::stable_sort(byDepth.begin(), byDepth.end(), [](const Human* a, const Human* b) {
+    return a->transform().position().z < b->transform().position().z;
+  });
+  Human* front = byDepth.empty() ? nullptr : byDepth.front();
+
+  const int members = static_cast<int>(playerCharacters.size());
+  platform::Rng& rng = gameObject().engine().random();
+  for (const platform::Ref<Human>& ref : enemies) {
+    Human* member = ref.Get();
+    if (!member) continue;
+    member->enemyKillEvent.AddListener([self = platform::Ref<Ship>(this)] {
+      if (self) self->OnEnemyKilled();
+    });
+    member->EnableAgent(true);
+    gm->PlaceOnNavMesh(*member);
+    if (members == 0) continue;
+    // The exclusive upper bound leaves the last listed crowd member out of the draw, on purpose.
+    const int index = rng.Range(0, members - 1);
+    if (const platform::Ref<Human>& chased = playerCharacters[static_cast<std::size_t>(index)]) {
+      member->Run(chased->transform());
+    }
+  }
+  Human* leader = crowd->playerCharacter.Get();
+  if (front && leader) front->Attack(leader->transform());
+  if (leader) {
+    leader->EnableAgent(true);
+    gm->PlaceOnNavMesh(*leader);
+    if (front) leader->Attack(front->transform());
+    for (const platform::Ref<Human>& member : playerCharacters) {
+      if (!member) continue;
+      member->EnableAgent(true);
+      member->Attack(leader->transform());
+    }
+  }
+}
+
+void Ship::OnEnemyKilled() {
+  noOfEnemiesKilled += 1;
+  const int crew = static_cast<int>(enemies.size());
+  platform::Trace::Event("enemy_killed", {{"killed", noOfEnemiesKilled}, {"crew", crew}});
+  UpdateEnemyCount(crew - noOfEnemiesKilled);
+  const float t = std::clamp(static_cast<float>(noOfEnemiesKilled) / static_cast<float>(crew), 0.0f, 1.0f);
+  const platform::Rgba goal = GameManager::PlayerBorderColor();
+  const platform::Rgba color{borderColor.r + (goal.r - borderColor.r) * t, borderColor.g + (goal.g - borderColor.g) * t,
+                             borderColor.b + (goal.b - borderColor.b) * t, borderColor.a + (goal.a - borderColor.a) * t};
+  for (const platform::Ref<Renderer>& renderer : borders) {
+    if (renderer) renderer->material().SetColor(color);
+  }
+  if (noOfEnemiesKilled < crew) return;
+  if (arrow) arrow->SetActive(false);
+  if (Player* crowd = GameManager::Player()) {
+    crowd->StopAllPlayers();
+    if (kickSpot) crowd->MoveToJumpPosition(kickSpot->position());
+  }
+}
+
+void Ship::StopAllEnemies() {
+  for (const platform::Ref<Human>& member : enemies) {
+    if (member) member->StopPlayer();
+  }
+}
+
+Vec3 Ship::RandomPointOnNavMesh() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->UpdateNavMesh();
+  const Vec3 around = enemyLandingSpot ? enemyLandingSpot->position() : transform().position();
+  const Vec3 sample = around + gameObject().engine().random().InsideUnitSphere() * 2.0f;
+  if (const std::optional<Vec3> point = platform::NavMesh::SamplePosition(sample, 20)) return *point;
+  platform::Log::Info("Not placed on navmesh");
+  return Vec3(0);
+}
+
+platform::Task Ship::SpawnJumpEnemies() {
+  for (int wave = 0; wave < 5; ++wave) {
+    co_await platform::WaitSeconds(1);
+    SpawnAndJumpEnemy();
+    co_await platform::WaitSeconds(0.2);
+    SpawnAndJumpEnemy();
+    co_await platform::WaitSeconds(0.2);
+    SpawnAndJumpEnemy();
+  }
+}
+
+void Ship::SpawnAndJumpEnemy() {
+  GameManager* gm = GameManager::Instance.Get();
+  platform::SceneObject* obj = gm ? gm->GetHuman() : nullptr;
+  Human* human = obj ? obj->GetComponent<Human>() : nullptr;
+  if (!human) return;
+  obj->transform().SetParent(&transform(), true);
+  if (enemySpawner) obj->transform().SetPosition(enemySpawner->position());
+  obj->transform().SetLocalScale(Vec3(1.2f));
+  obj->SetActive(true);
+  const Vec3 landing = transform().InverseTransformPoint(RandomPointOnNavMesh());
+  human->Init();
+  human->ApplyColor(GameManager::ShipEnemyColor());
+  human->EnableAgent(false);
+  human->IsEnemy(true);
+  platform::Tweens::LocalJump(obj->transform(), landing, 3, 1, 1.2f);
+  enemies.emplace_back(human);
+  UpdateEnemyCount(static_cast<int>(enemies.size()));
 }
 
 }  // namespace game

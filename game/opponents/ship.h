@@ -10,6 +10,8 @@
 
 namespace game {
 
+class BigEnemy;
+class EnemyTower;
 class Human;
 
 class Ship final : public platform::ComponentOf<Ship> {
@@ -29,12 +31,17 @@ class Ship final : public platform::ComponentOf<Ship> {
   float enemyGenTimeDelay = 0.3f;  ///< pause before each crew member of the reveal, seconds
   platform::Ref<platform::Transform> kickSpot;
   platform::Ref<platform::Transform> fightSpot;
+  platform::Ref<game::BigEnemy> bigEnemy;
   std::vector<platform::Ref<platform::SceneObject>> tiles;  ///< the deck tiles
+  platform::Ref<game::EnemyTower> enemyTower;                ///< none on most ships
 
+  /// The boss's transform; none when the ship has no boss.
+  platform::Transform* BigEnemy() const;
   platform::Transform* KickSpot() const { return kickSpot.Get(); }
   platform::Transform* FightSpot() const { return fightSpot.Get(); }
+  game::EnemyTower* EnemyTower() const { return enemyTower.Get(); }
 
-  /// Takes over and hides the crew and tints the deck borders.
+  /// Takes over and hides the crew, tints the deck borders and readies the boss.
   void Init();
   /// Starts revealing the crew one by one.
   void SpawnEnemies();
@@ -42,11 +49,26 @@ class Ship final : public platform::ComponentOf<Ship> {
   /// Hides the border on the side that meets the crowd.
   void RemoveBorder();
   void UpdateEnemyCount(int count);
+  /// Sends every crew member at a crowd member, the front one at the leader, and the crowd at
+  /// the crew. Crew members the reveal had not reached yet come on deck first.
+  void Attack(const std::vector<platform::Ref<Human>>& playerCharacters);
+  /// Stops every crew member still alive.
+  void StopAllEnemies();
+  /// One crew member died: counts down, fades the deck borders, hands over to the kick.
+  void OnEnemyKilled();
+  /// A landing point for an extra enemy near the landing spot.
+  platform::Vec3 RandomPointOnNavMesh();
+  /// Five waves of three extra enemies jumping aboard; no step of a level starts it.
+  platform::Task SpawnJumpEnemies();
+  void SpawnAndJumpEnemy();
 
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
   platform::Task SendEnemies();
+  void RevealRest();
+
+  std::vector<platform::Vec3> crewSpots_;  // each placed crew member's deck spot, in `enemies` order
 };
 
 }  // namespace game

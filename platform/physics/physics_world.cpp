@@ -124,11 +124,14 @@ struct PhysicsWorld::Impl {
   void Deliver() {
     for (std::size_t i = 0; i < pending.size(); ++i) {
       // Each side is checked just before it is told: an earlier handler may have changed it.
+      // A first side that switched its own collider off still lets this contact reach the
+      // second (a kick that ends the kicker's contacts is still felt by what it kicked).
       if (Live(pending[i].first.Get()) && Live(pending[i].second.Get())) {
         pending[i].first->gameObject().SendTriggerEnter(*pending[i].second);
-      }
-      if (Live(pending[i].first.Get()) && Live(pending[i].second.Get())) {
-        pending[i].second->gameObject().SendTriggerEnter(*pending[i].first);
+        const Collider* first = pending[i].first.Get();
+        if (first && first->gameObject().activeInHierarchy() && Live(pending[i].second.Get())) {
+          pending[i].second->gameObject().SendTriggerEnter(*pending[i].first);
+        }
       }
     }
     pending.clear();

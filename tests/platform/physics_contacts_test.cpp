@@ -251,7 +251,8 @@ TEST_F(PhysicsContacts, HandlersMayChangeTheSceneDuringDelivery) {
       {"destroy the other", Act::DestroyOther, {"a<b", "b<a", "a<c", "c<a"}},
       {"deactivate the other", Act::DeactivateOther, {"a<b", "a<c", "c<a"}},
       {"reparent the other", Act::ReparentOther, {"a<b", "b<a", "a<c", "c<a"}},
-      {"disable own collider", Act::DisableOwnCollider, {"a<b"}},
+      // The contact in hand still reaches the other side; later ones of the switched-off collider do not.
+      {"disable own collider", Act::DisableOwnCollider, {"a<b", "b<a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
