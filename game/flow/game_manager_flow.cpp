@@ -70,6 +70,7 @@ void GameManager::Awake() {
 }
 
 SceneObject& GameManager::LoadLevel(int levelId) {
+  if (noOfLevels < 1) platform::Log::Warning("noOfLevels is " + std::to_string(noOfLevels) + "; playing world 0");
   const int world = testing ? testLevel : levelId % std::max(1, noOfLevels);
   worldPath_ = "Levels/World" + std::to_string(world);
   SceneObject& copy = gameObject().engine().Instantiate(platform::Resources::Load(worldPath_));

@@ -130,6 +130,14 @@ TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyCha
   }
 }
 
+TEST(GameManagerStartUp, NoLevelCountPlaysTheFirstWorldAndSaysSo) {
+  LevelScene scene(nlohmann::json{{"noOfLevels", 0}});
+  scene.WriteSave(R"({"level":4})");
+  GameManager& gm = scene.Start();
+  EXPECT_EQ(gm.worldPath(), "Levels/World0");
+  EXPECT_EQ(scene.warnings, std::vector<std::string>{"noOfLevels is 0; playing world 0"});
+}
+
 TEST(GameManagerStartUp, ClearAllStartsFromAFreshRecord) {
   LevelScene scene(nlohmann::json{{"clearAll", true}});
   scene.WriteSave(R"({"level":2,"coins":40})");
