@@ -13,9 +13,9 @@ build: deps
 	@cmake --preset $(PRESET) -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
 	@cmake --build --preset $(PRESET)
 
-# The window where there is a display; elsewhere a headless run of the scene.
+# The window where there is a display; elsewhere the built-in bot plays three levels headless.
 run: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(APP); else $(APP) --headless --frames 600; fi
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(APP); else $(APP) --headless --bot --levels 3; fi
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
