@@ -27,7 +27,7 @@ constexpr float kLookAhead = 5.0f;     // world units ahead of the front row wor
 constexpr float kDeadZone = 0.12f;     // close enough to a tile's column
 constexpr float kWorldMinX = -1.6f;    // the steering's own clamps
 constexpr float kWorldMaxX = 4.0f;
-constexpr int kTapEvery = 6;           // frames between taps in the power phase
+constexpr int kTapEvery = 8;           // frames between taps in the power phase: a quick human's 7.5 a second
 constexpr long kEndScreenPause = 90;   // frames the bot looks at an end screen before tapping
 
 // Something ahead that knocks a tile out: its world x, how far it reaches sideways, its z.
