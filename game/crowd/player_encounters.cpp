@@ -1,4 +1,5 @@
-// What the crowd meets: a captured tile's bystanders joining it, and the flag at the end of the run.
+// What the crowd meets: a captured tile's bystanders joining it, the flag at the end of the run, and
+// the fight on the ship, where each member lost throws jewels to the coin counter.
 
 #include "game/camera/racer_camera.h"
 #include "game/crowd/human.h"
@@ -62,10 +63,6 @@ void Player::OnTouchFlag() {
   if (GameManager* gm = GameManager::Instance.Get()) gm->MovePirateShip();
   if (RacerCamera* rig = GameManager::RacerCamera()) rig->SwitchCamera(RacerCamera::CameraType::FIGHT, true, 2, nullptr);
 }
-
-}  // namespace game
-
-namespace game {
 
 platform::Task Player::Attack() {
   co_await platform::WaitSeconds(0);

@@ -94,10 +94,6 @@ platform::Task Ship::SendEnemies() {
   }
 }
 
-}  // namespace game
-
-namespace game {
-
 void Ship::RevealRest() {
   for (std::size_t i = 0; i < enemies.size() && i < crewSpots_.size(); ++i) {
     Human* member = enemies[i].Get();
