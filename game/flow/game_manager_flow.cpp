@@ -71,7 +71,8 @@ void GameManager::Awake() {
 
 SceneObject& GameManager::LoadLevel(int levelId) {
   if (noOfLevels < 1) platform::Log::Warning("noOfLevels is " + std::to_string(noOfLevels) + "; playing world 0");
-  const int world = testing ? testLevel : levelId % std::max(1, noOfLevels);
+  const int count = std::max(1, noOfLevels);
+  const int world = testing ? testLevel : (levelId % count + count) % count;
   worldPath_ = "Levels/World" + std::to_string(world);
   SceneObject& copy = gameObject().engine().Instantiate(platform::Resources::Load(worldPath_));
   copy.SetActive(true);
@@ -125,7 +126,7 @@ void GameManager::GameOver(bool success) {
   platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Complete, LevelName(), 100);
   PlayConfetti();
   if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
-  playerData_.level += 1;
+  playerData_.level = std::min(playerData_.level + 1, PlayerData::kMaxLevel);
   Save();
   if (game::Player* crowd = Player()) crowd->PlayDance();
 }

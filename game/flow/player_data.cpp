@@ -56,16 +56,23 @@ void VisitFields(PlayerData& d, Visitor&& v) {
   v("unlockedCharacters", d.unlockedCharacters);
 }
 
+// JSON has one kind of number: a whole number written as 3.0 is still 3.
 bool IsInt32(const Json& j) {
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    return std::trunc(v) == v && v >= INT32_MIN && v <= INT32_MAX;
+  }
   if (!j.is_number_integer()) return false;
   if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
   const auto v = j.get<std::int64_t>();
   return v >= INT32_MIN && v <= INT32_MAX;
 }
 
+int AsInt(const Json& j) { return j.is_number_float() ? static_cast<int>(j.get<double>()) : j.get<int>(); }
+
 bool Read(const Json& j, int& out) {
   if (!IsInt32(j)) return false;
-  out = j.get<int>();
+  out = AsInt(j);
   return true;
 }
 bool Read(const Json& j, float& out) {
@@ -85,7 +92,7 @@ bool Read(const Json& j, std::vector<int>& out) {
   std::vector<int> list;
   for (const Json& e : j) {
     if (!IsInt32(e)) return false;
-    list.push_back(e.get<int>());
+    list.push_back(AsInt(e));
   }
   out = std::move(list);
   return true;
@@ -124,15 +131,21 @@ LoadedPlayerData FromSaveText(const std::string& text) {
     result.readable = false;
     return result;
   }
+  auto warn = [&](const char* key, const Json& value, const char* why) {
+    std::string shown = value.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    result.warnings.push_back(std::string("save file: '") + key + "' holds " + shown + ", " + why + "; it starts fresh");
+  };
   VisitFields(result.data, [&](const char* key, auto& field) {
     const auto it = root.find(key);
     if (it == root.end()) return;
-    if (!Read(*it, field)) {
-      std::string shown = it->dump();
-      if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-      result.warnings.push_back(std::string("save file: '") + key + "' holds " + shown + ", not a value of its type; it starts fresh");
-    }
+    if (!Read(*it, field)) warn(key, *it, "not a value of its type");
   });
+  // The level picks the world and is shown one higher; outside this range neither makes sense.
+  if (result.data.level < 0 || result.data.level > PlayerData::kMaxLevel) {
+    warn("level", root.at("level"), "not a level");
+    result.data.level = PlayerData{}.level;
+  }
   return result;
 }
 

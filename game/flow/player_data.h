@@ -2,6 +2,7 @@
 /// The player's progress record, kept between launches in the save file.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace game {
 /// format and are carried through every load and save unchanged.
 class PlayerData {
  public:
+  /// The highest level kept: one more would overflow the level shown, which is one higher.
+  static constexpr int kMaxLevel = std::numeric_limits<int>::max() - 1;
+
   int level = 0;  ///< completed levels, also the zero-based number of the level to play
   float coins = 0;
   bool tutorial = true;

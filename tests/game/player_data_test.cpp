@@ -72,6 +72,9 @@ TEST(PlayerData, DamagedKeysTakeFreshValuesAndTheRestIsKept) {
       {R"({"level":"5","coins":12})", 0, 12, 1},                            // wrong type: fresh, warned
       {R"({"level":5,"coins":true})", 5, 0, 1},
       {R"({"level":5.5,"coins":12})", 0, 12, 1},                            // not a whole number
+      {R"({"level":5.0,"coins":12})", 5, 12, 0},                            // a whole number all the same
+      {R"({"level":-1,"coins":12})", 0, 12, 1},                             // no world and no label for it
+      {R"({"level":2147483647,"coins":12})", 0, 12, 1},                     // its label would overflow
       {R"({"level":4294967296,"coins":12})", 0, 12, 1},                     // out of range
       {R"({"level":5,"coins":1e39})", 5, 0, 1},                             // beyond a float
       {R"({"level":5,"coins":3,"unlockedWeapons":[1,"x"]})", 5, 3, 1},      // a bad element spoils the list
