@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/game.h"
 #include "game/opponents/ship.h"
+#include "game/services/fb_analytics.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/layers.h"
 #include "platform/files/files.h"
@@ -111,6 +112,7 @@ TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyCha
   const Case cases[] = {
       {"first launch", nullptr, {{"noOfLevels", 3}}, "Levels/World0", "LEVEL 1", "Level_0"},
       {"past the last world", R"({"level":7})", {{"noOfLevels", 5}}, "Levels/World2", "LEVEL 8", "Level_7"},
+      {"a level below zero", R"({"level":-4})", {{"noOfLevels", 5}}, "Levels/World0", "LEVEL 1", "Level_0"},
       {"testing", R"({"level":7})", {{"noOfLevels", 5}, {"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8",
        "Level_7"},
   };
@@ -136,6 +138,17 @@ TEST(GameManagerStartUp, NoLevelCountPlaysTheFirstWorldAndSaysSo) {
   GameManager& gm = scene.Start();
   EXPECT_EQ(gm.worldPath(), "Levels/World0");
   EXPECT_EQ(scene.warnings, std::vector<std::string>{"noOfLevels is 0; playing world 0"});
+}
+
+TEST(GameManagerStartUp, EachRunOfTheShippedSceneHasItsOwnSocialWrapper) {
+  for (int run = 0; run < 2; ++run) {
+    LevelScene scene;
+    scene.Start();
+    game::FBAnalytics* wrapper = game::FBAnalytics::Instance();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(scene.engine->FindObjectsOfType<game::FBAnalytics>(true), std::vector<game::FBAnalytics*>{wrapper});
+    EXPECT_TRUE(scene.warnings.empty());
+  }
 }
 
 TEST(GameManagerStartUp, ClearAllStartsFromAFreshRecord) {
@@ -219,6 +232,17 @@ TEST(GameManagerFlow, ALostLevelSavesNothingAndAWonOneSavesTheRaisedLevel) {
                                          {Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
   // The raised level is odd: the leader dances the other dance.
   EXPECT_EQ(GameManager::Player()->playerCharacter->animator->currentState(), "HipHop");
+}
+
+TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {
+  LevelScene scene;
+  scene.WriteSave(R"({"level":2147483646})");
+  scene.Start();
+  EXPECT_EQ(LevelLabel(), "LEVEL 2147483647");
+  GameManager::StartGame();
+  GameManager::GameOver(true);
+  EXPECT_EQ(GameManager::PlayerData().level, game::PlayerData::kMaxLevel);
+  EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 2147483646);
 }
 
 TEST(GameManagerFlow, TheMenuTapStartsTheLevelOnce) {
