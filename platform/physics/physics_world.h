@@ -21,9 +21,12 @@
 /// collider, then the later one). Within a pair, the side whose object is tagged "Tile" hears
 /// first (so a tile hears a tile–obstacle contact before the obstacle), otherwise the
 /// earlier-created collider. The pairs are gathered before any handler runs; just before each
-/// side is told, both colliders are checked again, and a side whose collider has been
-/// disabled, or whose object has been deactivated, is skipped. So handlers may deactivate,
-/// destroy or reparent objects. Objects waiting for destruction at the end of the frame still
+/// side is told, the colliders are checked again: a pair with a side disabled or deactivated by
+/// an earlier handler is skipped, and so is the second side when the first side's handler
+/// deactivated the first side's object or gave the second side the same fate. A first side
+/// that only switched its own collider off still lets the second hear (a kick that ends the
+/// kicker's contacts is felt by what it kicked). So handlers may deactivate, destroy or
+/// reparent objects. Objects waiting for destruction at the end of the frame still
 /// hear their contacts (they still answer until then).
 
 #include <memory>
