@@ -7,10 +7,8 @@ namespace game {
 
 using platform::Social;
 
-FBAnalytics* FBAnalytics::instance_ = nullptr;
-
 void FBAnalytics::Awake() {
-  if (instance_ && instance_ != this) {
+  if (instance_ && instance_.Get() != this) {
     platform::Log::Warning("FBAnalytics: an instance already exists; destroying the copy on '" + gameObject().name() + "'");
     platform::Destroy(gameObject());
     return;
@@ -21,7 +19,7 @@ void FBAnalytics::Awake() {
 }
 
 void FBAnalytics::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_.Get() == this) instance_ = nullptr;
 }
 
 void FBAnalytics::Init() {

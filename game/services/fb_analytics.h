@@ -14,7 +14,7 @@ namespace game {
 class FBAnalytics final : public platform::ComponentOf<FBAnalytics> {
  public:
   /// The one live instance, or null before the first has been made.
-  static FBAnalytics* Instance() { return instance_; }
+  static FBAnalytics* Instance() { return instance_.Get(); }
 
   /// The singleton check, then `Init`.
   void Awake() override;
@@ -35,7 +35,7 @@ class FBAnalytics final : public platform::ComponentOf<FBAnalytics> {
  private:
   static void OnHideGame(bool gameShown);
 
-  static FBAnalytics* instance_;
+  static inline platform::Ref<FBAnalytics> instance_;
 };
 
 }  // namespace game

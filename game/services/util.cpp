@@ -1,5 +1,7 @@
 #include "game/services/util.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/services/java_bridge.h"
 #include "platform/ui/rect_transform.h"
@@ -48,6 +50,7 @@ int Util::GetRelativeKeyboardHeight(const platform::RectTransform& rectTransform
   if (platform::Application::isDevelopmentBuild()) return kDevelopmentKeyboardHeight;
   const int keyboard = GetKeyboardHeight(includeInput);
   const float ratio = static_cast<float>(platform::Screen::height()) / rectTransform.rect().height;
+  if (!std::isfinite(ratio) || ratio <= 0) return 0;  // no screen or no rectangle to measure against
   return static_cast<int>(static_cast<float>(keyboard) / ratio);
 }
 

@@ -218,6 +218,10 @@ TEST_F(KeyboardTest, RelativeHeightInTheRectanglesUnits) {
   rect.SetSizeDelta({720, 1280});
   FakeJava& java = NewPhone();
   EXPECT_EQ(Util::GetRelativeKeyboardHeight(rect, false), 533) << "800 / 1.5, truncated";
+  const int screenHeight = engine.screen().height;
+  engine.screen().height = 0;
+  EXPECT_EQ(Util::GetRelativeKeyboardHeight(rect, false), 0) << "no screen to measure against";
+  engine.screen().height = screenHeight;
 
   engine.SetDevelopmentBuild(true);
   const int callsBefore = java.calls;
