@@ -1,0 +1,121 @@
+#pragma once
+// The shipped scene "Main" over a world holding nothing but a shipped level's pirate ship, and a
+// crowd whose members the test hands it: the fight and the finale without the run before them.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "game/crowd/human.h"
+#include "game/crowd/jewel.h"
+#include "game/crowd/player.h"
+#include "game/flow/game_manager.h"
+#include "game/opponents/ship.h"
+#include "platform/physics/collider.h"
+#include "support/crowd_scene.h"
+
+namespace testsupport {
+
+class FinaleWorld : public CrowdScene {
+ public:
+  /// The object "PirateShip" of a shipped level world ("World0": a boss only; "World2": a boss
+  /// and a tower).
+  static nlohmann::json ShippedShip(const std::string& world) {
+    const std::filesystem::path file =
+        std::filesystem::path(GRIDSWARMER_FIXTURES_DIR) / ".." / ".." / "assets" / "Levels" / (world + ".json");
+    const nlohmann::json level = nlohmann::json::parse(std::ifstream(file));
+    for (const nlohmann::json& child : level["children"]) {
+      if (child.value("name", "") == "PirateShip") return child;
+    }
+    ADD_FAILURE() << "no ship in " << world;
+    return nlohmann::json::object();
+  }
+
+  /// A crowd of `members` (besides the leader) standing on the root tile, before the menu tap.
+  explicit FinaleWorld(int members, const std::string& shipFrom = "World0")
+      : CrowdScene(nlohmann::json::array({ShippedShip(shipFrom)})) {
+    for (int i = 0; i < members; ++i) AddMember(i);
+  }
+
+  game::Ship& ship() const { return *game::GameManager::Ship(); }
+  game::Human& leader() const { return *crowd().playerCharacter; }
+
+  /// The crew members still alive, in the ship's order.
+  std::vector<game::Human*> Crew() const {
+    std::vector<game::Human*> out;
+    for (const auto& member : ship().enemies) {
+      if (member) out.push_back(member.Get());
+    }
+    return out;
+  }
+  /// The crowd members, in joining order.
+  std::vector<game::Human*> Members() const {
+    std::vector<game::Human*> out;
+    for (const auto& member : crowd().playerCharacters) {
+      if (member) out.push_back(member.Get());
+    }
+    return out;
+  }
+
+  /// Starts the level, touches the flag and waits until the ship has docked and sent the crew
+  /// and the crowd at each other.
+  void Dock() {
+    game::GameManager::StartGame();
+    crowd().OnTouchFlag();
+    const bool sent = RunUntil([this] { return leader().target.Get() != nullptr; }, 5);
+    ASSERT_TRUE(sent) << "the fight never started";
+    ASSERT_EQ(game::GameManager::mode(), game::GameManager::Mode::ATTACK);
+  }
+
+  /// Everyone stands still from now on, so only the contacts the test makes happen.
+  void Freeze() const {
+    crowd().StopAllPlayers();
+    ship().StopAllEnemies();
+  }
+
+  /// The kill contact, as the physics step reports it to the crowd member's side.
+  static void Touch(game::Human& member, game::Human& other) {
+    member.OnTriggerEnter(*other.gameObject().GetComponent<platform::Collider>());
+  }
+
+  /// Runs whole frames until `done` holds or `seconds` of game time have passed; says which.
+  bool RunUntil(const std::function<bool()>& done, double seconds) const {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+
+  /// Jewels out of the pool: thrown, landed or flying to the counter.
+  std::vector<game::Jewel*> JewelsOut() const {
+    std::vector<game::Jewel*> out;
+    for (game::Jewel* jewel : engine->FindObjectsOfType<game::Jewel>()) {
+      if (jewel->gameObject().activeInHierarchy()) out.push_back(jewel);
+    }
+    return out;
+  }
+
+ private:
+  void AddMember(int index) {
+    platform::SceneObject* obj = gm().GetHuman();
+    ASSERT_NE(obj, nullptr) << "the spare-humans pool ran out";
+    obj->transform().SetParent(&crowd().tiles[0]->transform(), false);
+    // A loose ring around the leader, on the root tile.
+    const float angle = 0.7f * static_cast<float>(index);
+    const float radius = 0.25f + 0.03f * static_cast<float>(index % 8);
+    obj->transform().SetLocalPosition({radius * std::cos(angle), 0.2f, radius * std::sin(angle)});
+    obj->SetActive(true);
+    game::Human& member = *obj->GetComponent<game::Human>();
+    member.Init();
+    member.ChangeToPlayer();
+    crowd().OnCapture(member);
+  }
+};
+
+}  // namespace testsupport
