@@ -160,4 +160,63 @@ TEST(ShipFight, EachKilledMemberThrowsTwoJewelsWithOneImpulseAndEachLandsOneCoin
   }
 }
 
+TEST(ShipFight, TheLevelFailsOnceWhenTheCrowdRunsOutOfMembersAndTheFailureStands) {
+  const int crew = FinaleWorld::CrewOf("World0");
+  struct Case {
+    const char* name;
+    int members;
+    std::vector<bool> ends;      // the level's ends over the next seconds
+    GameManager::Mode lastMode;  // the furthest the level gets
+  };
+  using Mode = GameManager::Mode;
+  const Case cases[] = {
+      {"the leader alone reaches the ship", 0, {false}, Mode::ATTACK},
+      {"fewer members than crew", crew - 2, {false}, Mode::ATTACK},
+      // The last enemy's death comes first and starts the finale, which finds nobody to merge;
+      // the member's death fails the level.
+      {"the last member and the last enemy kill each other", crew, {false}, Mode::MERGE},
+      {"one member outlives the crew", crew + 1, {true}, Mode::KICK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FinaleWorld s(c.members);
+    s.Dock();
+    s.Freeze();
+    for (int kill = 0; kill < std::min(c.members, crew); ++kill) {
+      FinaleWorld::Touch(*s.Members()[0], *s.Crew()[0]);
+      s.Frames(1);
+    }
+    s.RunUntil([] { return false; }, 12);
+    EXPECT_EQ(LevelEnds(s), c.ends);
+    EXPECT_EQ(GameManager::mode(), c.lastMode);
+    if (c.ends.back()) continue;
+    EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
+    EXPECT_FALSE(s.crowd().arrow->gameObject().activeSelf());
+    for (Human* enemy : s.Crew()) EXPECT_EQ(enemy->target.Get(), nullptr);
+  }
+}
+
+TEST(ShipFight, AFightLeftToItselfPairsEveryLossAndEndsTheLevelOnce) {
+  const int crew = FinaleWorld::CrewOf("World0");
+  for (const int members : {crew - 3, crew, crew + 4}) {
+    SCOPED_TRACE(members);
+    FinaleWorld s(members);
+    s.Dock();
+    s.RunUntil([&] { return !s.Events("level_end").empty(); }, 30);
+    s.Frames(60 * 5);  // every jewel lands meanwhile
+    const int kills = std::min(members, crew);
+    const bool won = members > crew;
+    EXPECT_EQ(s.Events("member_killed").size(), static_cast<std::size_t>(kills));
+    EXPECT_EQ(s.Events("enemy_killed").size(), static_cast<std::size_t>(kills));
+    EXPECT_EQ(LevelEnds(s), std::vector<bool>{won});
+    // Two coins per lost member; a won level adds the boss's five, which land after the save.
+    EXPECT_EQ(GameManager::PlayerData().coins, 2 * kills + (won ? 5 : 0));
+    const auto saves = s.Events("save");
+    ASSERT_EQ(saves.size(), won ? 1u : 0u);
+    if (won) {
+      EXPECT_EQ(saves[0]["coins"], 2 * kills);
+    }
+  }
+}
+
 }  // namespace

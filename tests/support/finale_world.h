@@ -36,6 +36,14 @@ class FinaleWorld : public CrowdScene {
     return nlohmann::json::object();
   }
 
+  /// How many crew members the shipped ship of `world` carries.
+  static int CrewOf(const std::string& world) {
+    int crew = 0;
+    const nlohmann::json ship = ShippedShip(world);
+    for (const nlohmann::json& child : ship["children"]) crew += child.value("template", "") == "Templates/Human";
+    return crew;
+  }
+
   /// A crowd of `members` (besides the leader) standing on the root tile, before the menu tap.
   explicit FinaleWorld(int members, const std::string& shipFrom = "World0")
       : CrowdScene(nlohmann::json::array({ShippedShip(shipFrom)})) {
@@ -67,9 +75,10 @@ class FinaleWorld : public CrowdScene {
   void Dock() {
     game::GameManager::StartGame();
     crowd().OnTouchFlag();
-    const bool sent = RunUntil([this] { return leader().target.Get() != nullptr; }, 5);
-    ASSERT_TRUE(sent) << "the fight never started";
-    ASSERT_EQ(game::GameManager::mode(), game::GameManager::Mode::ATTACK);
+    ASSERT_TRUE(RunUntil([] { return game::GameManager::mode() == game::GameManager::Mode::ATTACK; }, 5))
+        << "the ship never docked";
+    // The crowd's attack follows on the next frame; a lone leader has nobody to send.
+    RunUntil([this] { return leader().target.Get() != nullptr || !Events("level_end").empty(); }, 0.1);
   }
 
   /// Everyone stands still from now on, so only the contacts the test makes happen.
@@ -110,6 +119,8 @@ class FinaleWorld : public CrowdScene {
     const float angle = 0.7f * static_cast<float>(index);
     const float radius = 0.25f + 0.03f * static_cast<float>(index % 8);
     obj->transform().SetLocalPosition({radius * std::cos(angle), 0.2f, radius * std::sin(angle)});
+    // Sized as a board tile sizes its bystanders.
+    obj->transform().SetLocalScale(platform::Vec3(game::GameManager::NonPlayerSize()));
     obj->SetActive(true);
     game::Human& member = *obj->GetComponent<game::Human>();
     member.Init();
