@@ -73,6 +73,12 @@ TEST(ShipFight, AKillTakesOneMemberAndOneEnemyWithTheirEffectsAndTracesBoth) {
   ASSERT_EQ(s.Events("enemy_killed").size(), 1u);
   EXPECT_EQ(s.Events("enemy_killed")[0]["killed"], 1);
   EXPECT_EQ(s.Events("enemy_killed")[0]["crew"], crew);
+  // The enemy's death is told first: a last enemy starts the finale before a last member fails it.
+  std::vector<std::string> order;
+  for (const auto& line : s.trace) {
+    if (line["event"] == "enemy_killed" || line["event"] == "member_killed") order.push_back(line["event"]);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"enemy_killed", "member_killed"}));
 
   // Both still answer until the frame ends; then both are gone.
   EXPECT_TRUE(memberRef && enemyRef);
@@ -182,10 +188,7 @@ TEST(ShipFight, TheLevelFailsOnceWhenTheCrowdRunsOutOfMembersAndTheFailureStands
     FinaleWorld s(c.members);
     s.Dock();
     s.Freeze();
-    for (int kill = 0; kill < std::min(c.members, crew); ++kill) {
-      FinaleWorld::Touch(*s.Members()[0], *s.Crew()[0]);
-      s.Frames(1);
-    }
+    s.KillCrew();
     s.RunUntil([] { return false; }, 12);
     EXPECT_EQ(LevelEnds(s), c.ends);
     EXPECT_EQ(GameManager::mode(), c.lastMode);

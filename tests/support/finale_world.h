@@ -47,7 +47,13 @@ class FinaleWorld : public CrowdScene {
   /// A crowd of `members` (besides the leader) standing on the root tile, before the menu tap.
   explicit FinaleWorld(int members, const std::string& shipFrom = "World0")
       : CrowdScene(nlohmann::json::array({ShippedShip(shipFrom)})) {
-    for (int i = 0; i < members; ++i) AddMember(i);
+    AddMembers(members);
+  }
+
+  /// Hands the crowd `count` more members, as if captured on the run; also after a reload.
+  void AddMembers(int count) const {
+    const int before = static_cast<int>(crowd().playerCharacters.size());
+    for (int i = before; i < before + count; ++i) AddMember(i);
   }
 
   game::Ship& ship() const { return *game::GameManager::Ship(); }
@@ -68,6 +74,15 @@ class FinaleWorld : public CrowdScene {
       if (member) out.push_back(member.Get());
     }
     return out;
+  }
+
+  /// Kills the crew one frame apart, each with the first crowd member standing, until either
+  /// side has nobody left.
+  void KillCrew() const {
+    for (std::size_t left = Crew().size(); left > 0 && !Members().empty(); --left) {
+      Touch(*Members()[0], *Crew()[0]);
+      Frames(1);
+    }
   }
 
   /// Starts the level, touches the flag and waits until the ship has docked and sent the crew
@@ -111,7 +126,7 @@ class FinaleWorld : public CrowdScene {
   }
 
  private:
-  void AddMember(int index) {
+  void AddMember(int index) const {
     platform::SceneObject* obj = gm().GetHuman();
     ASSERT_NE(obj, nullptr) << "the spare-humans pool ran out";
     obj->transform().SetParent(&crowd().tiles[0]->transform(), false);
