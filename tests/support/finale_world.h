@@ -2,6 +2,7 @@
 // The shipped scene "Main" over a world holding nothing but a shipped level's pirate ship, and a
 // crowd whose members the test hands it: the fight and the finale without the run before them.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
