@@ -1,6 +1,7 @@
 #include "game/opponents/ship.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
@@ -167,12 +168,35 @@ void Ship::OnEnemyKilled() {
   for (const platform::Ref<Renderer>& renderer : borders) {
     if (renderer) renderer->material().SetColor(color);
   }
-  if (noOfEnemiesKilled < crew) return;
+  if (noOfEnemiesKilled < crew) {
+    SendLeaderOn();
+    return;
+  }
   if (arrow) arrow->SetActive(false);
   if (Player* crowd = GameManager::Player()) {
     crowd->StopAllPlayers();
     if (kickSpot) crowd->MoveToJumpPosition(kickSpot->position());
   }
+}
+
+void Ship::SendLeaderOn() {
+  const Player* crowd = GameManager::Player();
+  Human* leader = crowd ? crowd->playerCharacter.Get() : nullptr;
+  if (!leader) return;
+  const Vec3 from = leader->transform().position();
+  Human* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (const platform::Ref<Human>& ref : enemies) {
+    Human* member = ref.Get();
+    if (!member || member->hit || !member->gameObject().activeInHierarchy()) continue;
+    const Vec3 apart = member->transform().position() - from;
+    const float d = glm::dot(apart, apart);
+    if (d < best) {
+      best = d;
+      nearest = member;
+    }
+  }
+  if (nearest) leader->Attack(nearest->transform());
 }
 
 void Ship::StopAllEnemies() {

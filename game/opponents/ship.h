@@ -67,6 +67,10 @@ class Ship final : public platform::ComponentOf<Ship> {
  private:
   platform::Task SendEnemies();
   void RevealRest();
+  /// Nothing re-aims a fighter whose target has died, and the crowd follows its leader: the
+  /// leader going on to the nearest crew member left after each kill keeps a fight from
+  /// stalling with the two sides standing apart.
+  void SendLeaderOn();
 
   std::vector<platform::Vec3> crewSpots_;  // each placed crew member's deck spot, in `enemies` order
 };

@@ -222,4 +222,14 @@ TEST(ShipFight, AFightLeftToItselfPairsEveryLossAndEndsTheLevelOnce) {
   }
 }
 
+TEST(ShipFight, ACrewStandingStillIsSweptUpByTheLeaderOneKillAfterAnother) {
+  // Crew whose chased members died stand where they are; the crowd must still reach them all.
+  const int crew = FinaleWorld::CrewOf("World0");
+  FinaleWorld s(crew + 4);
+  s.Dock();
+  s.ship().StopAllEnemies();
+  EXPECT_TRUE(s.RunUntil([&] { return !s.Events("level_end").empty(); }, 60)) << s.Events("enemy_killed").size() << " killed";
+  EXPECT_EQ(LevelEnds(s), std::vector<bool>{true});
+}
+
 }  // namespace
