@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -103,21 +102,16 @@ class ScenarioLevel : public ::testing::TestWithParam<LevelCase> {
   void Play(int after) {
     platform::Engine engine(platform::EngineSettings{GRIDSWARMER_ASSETS_DIR, data_.string(), GetParam().seed});
     game::RegisterComponents(engine.components());
-    engine.trace().SetSink([this](const nlohmann::ordered_json& line) { trace_.push_back(line); });
+    engine.trace().SetSink([this](const nlohmann::ordered_json& line) {
+      trace_.push_back(line);
+      if (line["event"] == "level_end") ended_ = true;
+    });
     app::Bot bot(engine);
     engine.SetPointerSource(&bot);
     engine.LoadSceneNow("Main");
     worldPath_ = game::GameManager::Instance->worldPath();
-    int remaining = -1;
-    while (remaining != 0 && engine.time().time < kLevelTimeLimit) {
-      engine.Tick(kFrame);
-      if (remaining > 0) {
-        --remaining;
-      } else if (!Events("level_end").empty()) {
-        endTime_ = engine.time().time;
-        remaining = after;
-      }
-    }
+    while (!ended_ && engine.time().time < kLevelTimeLimit) engine.Tick(kFrame);
+    for (int i = 0; ended_ && i < after; ++i) engine.Tick(kFrame);
     liveCoins_ = game::GameManager::PlayerData().coins;
   }
 
@@ -133,7 +127,7 @@ class ScenarioLevel : public ::testing::TestWithParam<LevelCase> {
                    ("gridswarmer-level-" + std::to_string(::getpid()) + "-" + CaseName(GetParam()));
   std::vector<nlohmann::ordered_json> trace_;
   std::string worldPath_;
-  std::optional<double> endTime_;
+  bool ended_ = false;
   float liveCoins_ = 0;
 };
 
@@ -147,7 +141,7 @@ TEST_P(ScenarioLevel, BotPlaysTheStoredLevelToItsEndAndAWinRaisesTheSavedLevel) 
   Play(60);
 
   EXPECT_EQ(worldPath_, "Levels/World" + std::to_string(world));
-  ASSERT_TRUE(endTime_) << "no level end within " << kLevelTimeLimit << " s of game time";
+  ASSERT_TRUE(ended_) << "no level end within " << kLevelTimeLimit << " s of game time";
   const auto ends = Events("level_end");
   ASSERT_EQ(ends.size(), 1u) << "the level ended more than once";
   EXPECT_EQ(ends[0]["level"], stored);
