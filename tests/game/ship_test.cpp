@@ -20,6 +20,7 @@ using game::Ship;
 using platform::Ref;
 using platform::Rgba;
 using platform::Vec3;
+using testsupport::CrowdMembers;
 using testsupport::CrowdScene;
 using testsupport::ShipWorld;
 
@@ -33,24 +34,6 @@ constexpr std::size_t kShippedFront = 1;
 std::vector<Vec3> FirstCrew(int n) { return {kShippedCrew.begin(), kShippedCrew.begin() + n}; }
 
 Ship& TheShip() { return *GameManager::Ship(); }
-
-// `n` captured crowd members standing behind the leader, away from the ship.
-std::vector<Ref<Human>> Members(const CrowdScene& s, int n) {
-  std::vector<Ref<Human>> members;
-  const Vec3 leader = s.crowd().playerCharacter->transform().position();
-  for (int i = 0; i < n; ++i) {
-    platform::SceneObject* obj = s.gm().GetHuman();
-    EXPECT_NE(obj, nullptr);
-    if (!obj) break;
-    obj->transform().SetPosition(leader + Vec3(0.3f * static_cast<float>(i % 4), 0, -0.3f * static_cast<float>(i / 4 + 1)));
-    obj->SetActive(true);
-    Human& human = *obj->GetComponent<Human>();
-    human.Init();
-    human.IsPlayer(true);
-    members.emplace_back(human);
-  }
-  return members;
-}
 
 // The kill contact of the fight: the member runs into the crew member and both die.
 void Clash(Human& member, Human& crewMember) {
@@ -84,7 +67,7 @@ TEST(ShipFight, TheLabelCountsTheCrewUpThenDownAndOnlyTheLastKillHandsOverToTheK
     for (int i = 1; i <= n; ++i) upwards.push_back(std::to_string(i));
     EXPECT_EQ(shown, upwards);
 
-    const std::vector<Ref<Human>> members = Members(s, n);
+    const std::vector<Ref<Human>> members = CrowdMembers(s, n);
     GameManager::mode(GameManager::Mode::ATTACK);
     ship.Attack(members);
     EXPECT_EQ(label.text(), std::to_string(n));
@@ -121,7 +104,7 @@ TEST(ShipFight, TheFrontEnemyChasesTheLeaderAndTheRestChaseMembersButNeverTheLas
       SCOPED_TRACE(testing::Message() << count << " members, seed " << seed);
       CrowdScene s(ShipWorld(0, kShippedCrew), seed);
       Ship& ship = TheShip();
-      const std::vector<Ref<Human>> members = Members(s, count);
+      const std::vector<Ref<Human>> members = CrowdMembers(s, count);
       ship.Attack(members);
 
       Human& leader = *s.crowd().playerCharacter;
@@ -156,7 +139,7 @@ TEST(ShipFight, TheFrontEnemyIsTheNearestToTheCrowdAndTheFirstListedAmongEquals)
     SCOPED_TRACE(c.name);
     CrowdScene s(ShipWorld(0, c.crew));
     Ship& ship = TheShip();
-    ship.Attack(Members(s, 3));
+    ship.Attack(CrowdMembers(s, 3));
     const platform::Transform& leader = s.crowd().playerCharacter->transform();
     for (std::size_t i = 0; i < ship.enemies.size(); ++i) {
       EXPECT_EQ(ship.enemies[i]->target.Get() == &leader, i == c.front) << "crew member " << i;
@@ -167,7 +150,7 @@ TEST(ShipFight, TheFrontEnemyIsTheNearestToTheCrowdAndTheFirstListedAmongEquals)
 TEST(ShipFight, StoppingTheCrewStopsTheLivingAndSkipsTheDead) {
   CrowdScene s(ShipWorld(0, kShippedCrew));
   Ship& ship = TheShip();
-  const std::vector<Ref<Human>> members = Members(s, 3);
+  const std::vector<Ref<Human>> members = CrowdMembers(s, 3);
   GameManager::mode(GameManager::Mode::ATTACK);
   ship.Attack(members);
   for (const Ref<Human>& member : ship.enemies) {
@@ -202,7 +185,7 @@ TEST(ShipFight, ARevealCutShortHidesTheRestUntilTheFightBringsThemOnDeckAndTheFi
   EXPECT_EQ(ship.enemyCountTxt->text(), "2");
   for (std::size_t i = 0; i < crew.size(); ++i) EXPECT_EQ(crew[i]->gameObject().activeSelf(), i < 2) << i;
 
-  const std::vector<Ref<Human>> members = Members(s, 6);
+  const std::vector<Ref<Human>> members = CrowdMembers(s, 6);
   GameManager::mode(GameManager::Mode::ATTACK);
   ship.Attack(members);
   EXPECT_EQ(ship.enemyCountTxt->text(), "6");

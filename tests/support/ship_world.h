@@ -1,16 +1,19 @@
 #pragma once
 // Level worlds for the fight and the finale, made from a shipped world's own objects: its ship
 // (deck, boss, labels, spots and, in World2, the tower) and its flag, with the crew chosen by the
-// test. Meant as the `children` of a CrowdScene.
+// test. Meant as the `children` of a CrowdScene, which also lends the crowd its members.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/crowd/human.h"
 #include "platform/core/math.h"
+#include "support/crowd_scene.h"
 
 namespace testsupport {
 
@@ -49,6 +52,25 @@ inline nlohmann::json ShipWorld(int world, const std::vector<platform::Vec3>& cr
   objects.push_back(ShipWithCrew(world, crew));
   if (withFlag) objects.push_back(ShippedWorldObject(world, "Flag"));
   return objects;
+}
+
+/// `n` captured crowd members from the scene's humans pool, standing behind the leader, away from
+/// the ship. They are not in the crowd's member list: the test hands them to whoever needs them.
+inline std::vector<platform::Ref<game::Human>> CrowdMembers(const CrowdScene& s, int n) {
+  std::vector<platform::Ref<game::Human>> members;
+  const platform::Vec3 leader = s.crowd().playerCharacter->transform().position();
+  for (int i = 0; i < n; ++i) {
+    platform::SceneObject* obj = s.gm().GetHuman();
+    EXPECT_NE(obj, nullptr);
+    if (!obj) break;
+    obj->transform().SetPosition(leader + platform::Vec3(0.3f * static_cast<float>(i % 4), 0, -0.3f * static_cast<float>(i / 4 + 1)));
+    obj->SetActive(true);
+    game::Human& human = *obj->GetComponent<game::Human>();
+    human.Init();
+    human.IsPlayer(true);
+    members.emplace_back(human);
+  }
+  return members;
 }
 
 }  // namespace testsupport
