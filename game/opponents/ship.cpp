@@ -1,6 +1,7 @@
 #include "game/opponents/ship.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "game/crowd/human.h"
@@ -163,8 +164,9 @@ void Ship::OnEnemyKilled() {
   UpdateEnemyCount(crew - noOfEnemiesKilled);
   const float t = std::clamp(static_cast<float>(noOfEnemiesKilled) / static_cast<float>(crew), 0.0f, 1.0f);
   const platform::Rgba goal = GameManager::PlayerBorderColor();
-  const platform::Rgba color{borderColor.r + (goal.r - borderColor.r) * t, borderColor.g + (goal.g - borderColor.g) * t,
-                             borderColor.b + (goal.b - borderColor.b) * t, borderColor.a + (goal.a - borderColor.a) * t};
+  // std::lerp lands exactly on the goal at t = 1, so the beaten ship's borders match the crowd's.
+  const platform::Rgba color{std::lerp(borderColor.r, goal.r, t), std::lerp(borderColor.g, goal.g, t),
+                             std::lerp(borderColor.b, goal.b, t), std::lerp(borderColor.a, goal.a, t)};
   for (const platform::Ref<Renderer>& renderer : borders) {
     if (renderer) renderer->material().SetColor(color);
   }
