@@ -31,11 +31,10 @@ using platform::SceneObject;
 using platform::Vec3;
 using testsupport::CrowdMembers;
 using testsupport::CrowdScene;
+using testsupport::kThreeCrewAstern;
 using testsupport::ShipWorld;
 
 namespace {
-
-const std::vector<Vec3> kCrew = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f}, {1.2f, 5.23f, -8.987f}};
 
 BigEnemy& TheBoss() { return *GameManager::Ship()->bigEnemy; }
 
@@ -55,7 +54,7 @@ TEST(BossKick, FliesBackElevenTimesThePowerButNeverLessThanAQuarterOfIt) {
   const Case cases[] = {{0, 2.75f}, {0.1f, 2.75f}, {0.25f, 2.75f}, {0.5f, 5.5f}, {1, 11}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.power);
-    CrowdScene s(ShipWorld(0, kCrew));
+    CrowdScene s(ShipWorld(0, kThreeCrewAstern));
     BigEnemy& boss = TheBoss();
     const Vec3 start = boss.transform().localPosition();
     boss.jumpForce(c.power);
@@ -73,7 +72,7 @@ TEST(BossKick, FliesBackElevenTimesThePowerButNeverLessThanAQuarterOfIt) {
 }
 
 TEST(BossKick, FallsAfterFourTenthsOfARealSecondThenHopsAndLandsOnGameTime) {
-  CrowdScene s(ShipWorld(0, kCrew));
+  CrowdScene s(ShipWorld(0, kThreeCrewAstern));
   BigEnemy& boss = TheBoss();
   // The shipped boss has no ragdoll; one bone under its model is enough to see the ragdoll go limp.
   SceneObject& bone = s.engine->CreateObject("Bone", &boss.animator->transform());
@@ -139,7 +138,7 @@ TEST(BossKick, OnlyTheFirstTouchOfAPlayerSideCharacterKicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CrowdScene s(ShipWorld(0, kCrew));
+    CrowdScene s(ShipWorld(0, kThreeCrewAstern));
     BigEnemy& boss = TheBoss();
     const Vec3 start = boss.transform().localPosition();
     boss.jumpForce(1);
@@ -165,7 +164,7 @@ TEST(BossKick, OnlyTheFirstTouchOfAPlayerSideCharacterKicks) {
 
 // World2's ship carries the tower; its pool of blocks is enlarged by `extraBlocks`.
 struct TowerScene {
-  explicit TowerScene(int extraBlocks) : s(ShipWorld(2, kCrew)) {
+  explicit TowerScene(int extraBlocks) : s(ShipWorld(2, kThreeCrewAstern)) {
     game::DefaultObjectPool& blocks = *GameManager::TowerBlockPool();
     blocks.poolCapacity = extraBlocks;
     blocks.InitPool();

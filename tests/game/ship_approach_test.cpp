@@ -30,11 +30,11 @@ using platform::SceneObject;
 using platform::Vec3;
 using testsupport::CrowdMembers;
 using testsupport::CrowdScene;
+using testsupport::kThreeCrewAstern;
 using testsupport::ShipWorld;
 
 namespace {
 
-const std::vector<Vec3> kCrew = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f}, {1.2f, 5.23f, -8.987f}};
 constexpr float kAhead = 11.58661f;
 
 game::Ship& TheShip() { return *GameManager::Ship(); }
@@ -54,7 +54,7 @@ bool AllOnLayer(const platform::Transform& t, int layer) {
 }
 
 TEST(ShipApproach, SailsInBesideTheCrowdInItsParentsFrameToATargetFixedAtTheStart) {
-  CrowdScene s(ShipWorld(0, kCrew));
+  CrowdScene s(ShipWorld(0, kThreeCrewAstern));
   game::Player& crowd = s.crowd();
   game::Ship& ship = TheShip();
   for (const Ref<Human>& member : CrowdMembers(s, 2)) crowd.OnCapture(*member);
@@ -96,7 +96,7 @@ TEST(ShipApproach, SailsInBesideTheCrowdInItsParentsFrameToATargetFixedAtTheStar
 }
 
 TEST(ShipApproach, ASecondFlagContactLeavesTheShipOnItsFirstCourse) {
-  CrowdScene s(ShipWorld(0, kCrew, true));
+  CrowdScene s(ShipWorld(0, kThreeCrewAstern, true));
   game::Player& crowd = s.crowd();
   for (const Ref<Human>& member : CrowdMembers(s, 2)) crowd.OnCapture(*member);
   platform::Transform& world = s.gm().world()->transform();
@@ -139,7 +139,7 @@ TEST(JewelShower, ThrowsFromAbovePositionThenWinsTheLevelBeforeItsCoinsArriveOnT
   const Case cases[] = {{0, 0}, {5, 5}, {15, 15}, {45, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
-    CrowdScene s(ShipWorld(0, kCrew));
+    CrowdScene s(ShipWorld(0, kThreeCrewAstern));
     GameManager::PlayerData().coins = 12;
     GameManager::UI()->RefreshCoins(12);
     const int level = GameManager::PlayerData().level;

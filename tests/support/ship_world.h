@@ -46,6 +46,9 @@ inline nlohmann::json ShipWithCrew(int world, const std::vector<platform::Vec3>&
   return ship;
 }
 
+/// Three crew members on the stern half of a shipped deck, where the boss's tests want them.
+inline const std::vector<platform::Vec3> kThreeCrewAstern = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f}, {1.2f, 5.23f, -8.987f}};
+
 /// The objects of a level world: that ship and, if asked, the flag of the same shipped world.
 inline nlohmann::json ShipWorld(int world, const std::vector<platform::Vec3>& crew, bool withFlag = false) {
   nlohmann::json objects = nlohmann::json::array();
