@@ -2,6 +2,8 @@
 /// Components and behaviours: what the engine attaches to scene objects and calls each frame.
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -100,5 +102,17 @@ class ComponentOf : public Base {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+/// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries
+/// ask for components by the thousand, and a cast that walks the class hierarchy (comparing
+/// type names on every miss) costs many times more.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace platform
