@@ -12,9 +12,6 @@ namespace platform {
 
 namespace {
 
-// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid
-// share faces exactly, and float noise must not turn that into a contact.
-constexpr btScalar kTouchSlop = 1e-4f;
 // Bullet shapes misbehave at exactly zero size; this is far below anything visible.
 constexpr btScalar kTiny = 1e-6f;
 

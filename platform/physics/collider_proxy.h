@@ -58,7 +58,12 @@ struct ColliderProxy {
   Quat writtenRotation{1, 0, 0, 0};
 };
 
-/// Exact overlap of two convex shapes. Faces that only touch do not overlap.
+/// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid
+/// share faces exactly, and float noise must not turn that into a contact.
+constexpr btScalar kTouchSlop = 1e-4f;
+
+/// Exact overlap of two convex shapes: they interpenetrate by more than `kTouchSlop`. Faces
+/// that only touch do not overlap.
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
 
 }  // namespace platform

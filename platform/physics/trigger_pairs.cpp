@@ -16,9 +16,17 @@ bool Reports(const ColliderProxy& a, const ColliderProxy& b) {
   return a.bodyOwner != b.bodyOwner;
 }
 
+// A shape lies within its bounds, so bounds that overlap by no more than this on some axis hold
+// shapes that interpenetrate by no more than this: well inside the slop, they cannot overlap.
+// Characters standing on a tile rest exactly on its top face, step after step; this spares
+// those pairs the exact test.
+constexpr btScalar kBoundsTouch = 0.5f * kTouchSlop;
+
 bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
-  return a.aabbMin.x() <= b.aabbMax.x() && b.aabbMin.x() <= a.aabbMax.x() && a.aabbMin.y() <= b.aabbMax.y() &&
-         b.aabbMin.y() <= a.aabbMax.y() && a.aabbMin.z() <= b.aabbMax.z() && b.aabbMin.z() <= a.aabbMax.z();
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::min(a.aabbMax[axis], b.aabbMax[axis]) - std::max(a.aabbMin[axis], b.aabbMin[axis]) <= kBoundsTouch) return false;
+  }
+  return true;
 }
 
 bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
