@@ -59,7 +59,7 @@ Formation Measure(const game::Player& crowd) {
   return f;
 }
 
-std::vector<Danger> Dangers(const GameManager& gm, const Formation& f) {
+std::vector<Danger> Dangers(const GameManager& gm, const Formation& f, const std::vector<game::Obstacle*>& obstacles) {
   std::vector<Danger> out;
   auto near = [&](float z) { return z > f.backZ - 1 && z < f.frontZ + kLookAhead; };
   for (const platform::Ref<game::Tile>& ref : gm.tiles) {
@@ -68,7 +68,7 @@ std::vector<Danger> Dangers(const GameManager& gm, const Formation& f) {
     const Vec3 p = t->transform().position();
     if (near(p.z)) out.push_back({p.x, kHalfTile, p.z});
   }
-  for (const game::Obstacle* o : gm.gameObject().engine().FindObjectsOfType<game::Obstacle>()) {
+  for (const game::Obstacle* o : obstacles) {
     if (o->hit()) continue;
     const Vec3 p = o->transform().position();
     float reach = kHalfTile;
@@ -94,13 +94,32 @@ int Sign(float v, float deadZone) { return v > deadZone ? 1 : (v < -deadZone ? -
 
 int Bot::SteeringDirection() {
   const GameManager* gm = GameManager::Instance.Get();
+  return gm ? SteeringDirection(gm->gameObject().engine().FindObjectsOfType<game::Obstacle>()) : 0;
+}
+
+const std::vector<game::Obstacle*>& Bot::Obstacles() {
+  GameManager* gm = GameManager::Instance.Get();
+  if (!obstaclesFoundFor_ || obstaclesFoundFor_.Get() != gm) {
+    obstaclesFoundFor_ = gm;
+    levelObstacles_.clear();
+    for (game::Obstacle* o : engine_.FindObjectsOfType<game::Obstacle>(true)) levelObstacles_.emplace_back(o);
+  }
+  liveObstacles_.clear();
+  for (const platform::Ref<game::Obstacle>& o : levelObstacles_) {
+    if (o && o->gameObject().activeInHierarchy()) liveObstacles_.push_back(o.Get());
+  }
+  return liveObstacles_;
+}
+
+int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles) {
+  const GameManager* gm = GameManager::Instance.Get();
   const game::Player* crowd = GameManager::Player();
   if (!gm || !crowd || !crowd->world || crowd->tiles.empty()) return 0;
   const Formation f = Measure(*crowd);
   const float worldX = crowd->world->position().x;
 
   // Dodging comes first: of the two ways out, take the shorter one the clamps allow.
-  for (const Danger& d : Dangers(*gm, f)) {
+  for (const Danger& d : Dangers(*gm, f, obstacles)) {
     const float left = d.x - d.reach;
     const float right = d.x + d.reach;
     if (f.maxX <= left || f.minX >= right) continue;
@@ -192,7 +211,7 @@ void Bot::Sample(long frame, platform::PointerState& state) {
     Tap(frame, centre);
   } else if (GameManager::mode() == GameManager::Mode::CAPTURE && crowd && !crowd->pirateShipReached) {
     const float sideways = 0.05f * engine_.screen().width;
-    Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection()), 0) : centre);
+    Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection(Obstacles())), 0) : centre);
   } else {
     Release();
   }

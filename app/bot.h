@@ -4,8 +4,15 @@
 /// the nearest tile ahead and clear of enemy tiles and obstacles, taps in the power phase, and
 /// a tap on the end screen's button.
 
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/input/manual_pointer.h"
+
+namespace game {
+class GameManager;
+class Obstacle;
+}  // namespace game
 
 namespace app {
 
@@ -24,6 +31,11 @@ class Bot final : public platform::PointerSource {
   static int SteeringDirection();
 
  private:
+  /// As above, dodging `obstacles`.
+  static int SteeringDirection(const std::vector<game::Obstacle*>& obstacles);
+  /// The level's obstacles now in play, in creation order. They come with the level world, so
+  /// they are looked for once per scene instead of among every object each frame.
+  const std::vector<game::Obstacle*>& Obstacles();
   void Hold(platform::Vec2 at);
   void Release();
   void Tap(long frame, platform::Vec2 at);
@@ -36,6 +48,9 @@ class Bot final : public platform::PointerSource {
   bool endCounted_ = false;
   long endSeenFrame_ = -1;
   int levelsEnded_ = 0;
+  platform::Ref<game::GameManager> obstaclesFoundFor_;
+  std::vector<platform::Ref<game::Obstacle>> levelObstacles_;
+  std::vector<game::Obstacle*> liveObstacles_;
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 /// Components and behaviours: what the engine attaches to scene objects and calls each frame.
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -38,6 +40,10 @@ class Component : public Object {
   /// `Destroy` was called on the component or its object; it goes at the end of the frame.
   bool destroyPending() const;
 
+  /// This component as a `Behaviour`, or null. Asked on every contact, activation and removal,
+  /// where a cast through the hierarchy would cost more than the work itself.
+  Behaviour* AsBehaviour();
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -58,13 +64,16 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran last (rather than OnDisable)
   bool removed_ = false;   // Destroy has taken effect or is under way
   bool pendingDestroy_ = false;
+
+ protected:
+  bool isBehaviour_ = false;  // set by Behaviour alone
 };
 
 /// A game component that the engine calls every frame and every physics step.
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
-  Behaviour(const Behaviour& other) : Component(other) {}
+  Behaviour() { isBehaviour_ = true; }
+  Behaviour(const Behaviour& other) : Component(other) { isBehaviour_ = true; }
 
   /// Once, before the first FixedUpdate or Update after the behaviour is first enabled.
   virtual void Start() {}
@@ -91,6 +100,8 @@ class Behaviour : public Component {
   int taskCount_ = 0;  // lets deactivation skip behaviours with nothing running
 };
 
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
+
 /// Gives a component class its `Clone`: `class Tile : public ComponentOf<Tile> { ... };`.
 template <class Derived, class Base = Behaviour>
 class ComponentOf : public Base {
@@ -100,5 +111,19 @@ class ComponentOf : public Base {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+/// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries
+/// ask for components by the thousand, and a cast that walks the class hierarchy (comparing
+/// type names on every miss) costs many times more.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Behaviour>) {
+    return c->AsBehaviour();
+  } else if constexpr (std::is_final_v<T>) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace platform

@@ -91,7 +91,7 @@ class Engine {
     for (SceneObject* obj : objects_) {
       if (obj->removed_ || (!includeInactive && !obj->activeInHierarchy())) continue;
       for (const auto& c : obj->components()) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->removed_) out.push_back(t);
       }
     }
   }

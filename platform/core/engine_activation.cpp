@@ -11,7 +11,7 @@ void Engine::Register(SceneObject& obj) {
   obj.inScene_ = true;
   objects_.push_back(&obj);
   for (const auto& c : obj.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+    if (auto* b = c->AsBehaviour()) behaviours_.push_back(b);
   }
   Transform* parent = obj.transform().parent();
   if (!parent) roots_.push_back(&obj);
@@ -43,7 +43,7 @@ void Engine::ActivateComponents(SceneObject& obj) {
     if (c.enabled_ && !c.enableCalled_ && obj.activeInHierarchy_) {
       c.enableCalled_ = true;
       c.OnEnable();
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) QueueStart(*b);
+      if (auto* b = c.AsBehaviour()) QueueStart(*b);
     }
   }
 }
@@ -52,7 +52,7 @@ void Engine::DeactivateComponents(SceneObject& obj) {
   const std::size_t count = obj.components_.size();
   for (std::size_t i = 0; i < count && i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) tasks_.StopAllOf(b);
+    if (auto* b = c.AsBehaviour()) tasks_.StopAllOf(b);
     if (c.enableCalled_) {
       c.enableCalled_ = false;
       c.OnDisable();
@@ -79,7 +79,7 @@ void Engine::EnableComponent(Component& c) {
   if (!c.owner_->activeInHierarchy_ || c.enableCalled_ || c.removed_) return;
   c.enableCalled_ = true;
   c.OnEnable();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) QueueStart(*b);
+  if (auto* b = c.AsBehaviour()) QueueStart(*b);
 }
 
 void Engine::DisableComponent(Component& c) {
@@ -95,7 +95,7 @@ void Engine::QueueStart(Behaviour& b) {
 }
 
 void Engine::OnAttached(SceneObject& obj, Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  if (auto* b = c.AsBehaviour()) behaviours_.push_back(b);
   if (!obj.activeInHierarchy_) return;
   c.awake_ = true;
   c.Awake();
@@ -120,7 +120,7 @@ void Engine::Destroy(SceneObject& obj) {
     void Mark(SceneObject& o) {
       o.destroyPending_ = true;
       for (const auto& c : o.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) engine.tasks_.StopAllOf(b);
+        if (auto* b = c->AsBehaviour()) engine.tasks_.StopAllOf(b);
       }
       for (Transform* child : o.transform().children()) Mark(child->gameObject());
     }
@@ -132,7 +132,7 @@ void Engine::Destroy(SceneObject& obj) {
 void Engine::Destroy(Component& component) {
   if (&component == &component.transform() || component.pendingDestroy_ || component.removed_) return;
   component.pendingDestroy_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) tasks_.StopAllOf(b);
+  if (auto* b = component.AsBehaviour()) tasks_.StopAllOf(b);
   componentDestroyQueue_.push_back(&component);
 }
 
@@ -153,7 +153,7 @@ void Engine::RemoveNow(SceneObject& obj) {
     obj.activeInHierarchy_ = false;
   }
   for (const auto& c : obj.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) tasks_.StopAllOf(b);
+    if (auto* b = c->AsBehaviour()) tasks_.StopAllOf(b);
     if (c->awake_ && !c->removed_) c->OnDestroy();
     c->removed_ = true;
   }
@@ -171,7 +171,7 @@ void Engine::FlushDestroyed() {
     components.swap(componentDestroyQueue_);
     for (Component* c : components) {
       if (c->removed_) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) tasks_.StopAllOf(b);
+      if (auto* b = c->AsBehaviour()) tasks_.StopAllOf(b);
       if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();

@@ -27,7 +27,7 @@ void SceneObject::SendTriggerEnter(Collider& other) {
   // Handlers may add components; those hear the next contact.
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+    auto* b = components_[i]->AsBehaviour();
     if (b && b->isActiveAndEnabled()) b->OnTriggerEnter(other);
   }
 }

@@ -58,7 +58,7 @@ class SceneObject final : public Object {
       return const_cast<Transform*>(&transform_);
     } else {
       for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) return t;
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->removed_) return t;
       }
       return nullptr;
     }
@@ -79,7 +79,7 @@ class SceneObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !IsActiveForQuery()) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed_) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->removed_) out.push_back(t);
     }
     for (Transform* child : transform_.children()) {
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);

@@ -12,9 +12,6 @@ namespace platform {
 
 namespace {
 
-// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid
-// share faces exactly, and float noise must not turn that into a contact.
-constexpr btScalar kTouchSlop = 1e-4f;
 // Bullet shapes misbehave at exactly zero size; this is far below anything visible.
 constexpr btScalar kTiny = 1e-6f;
 
@@ -163,11 +160,74 @@ bool BoxesOverlap(const btBoxShape& a, const btTransform& poseA, const btBoxShap
   return true;
 }
 
+// Closest distance, squared, between segments p0-p1 and q0-q1 (clamped closest points).
+btScalar SegmentDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+  const btVector3 d1 = p1 - p0;
+  const btVector3 d2 = q1 - q0;
+  const btVector3 r = p0 - q0;
+  const btScalar a = d1.length2();
+  const btScalar e = d2.length2();
+  const btScalar f = d2.dot(r);
+  btScalar s = 0;
+  btScalar t = 0;
+  if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length2();
+  if (a <= SIMD_EPSILON) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= SIMD_EPSILON) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2);
+      const btScalar denom = a * e - b * b;
+      s = denom > 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
+}
+
+// Two capsules overlap when their axis segments come closer than the sum of the radii. Only a
+// pair that clears that bound by a wide margin either way is decided here; the rest go to GJK,
+// so the answer never differs from the general test's. Returns 1 overlap, 0 apart, -1 undecided.
+int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
+  // Far above the float error of either computation at level-sized coordinates, far below a
+  // character's size.
+  constexpr btScalar kUndecided = 1e-3f;
+  auto ends = [](const btCapsuleShape& c, const btTransform& pose, btVector3& from, btVector3& to) {
+    btVector3 half(0, 0, 0);
+    half[c.getUpAxis()] = c.getHalfHeight();
+    from = pose(-half);
+    to = pose(half);
+  };
+  btVector3 a0, a1, b0, b1;
+  ends(a, poseA, a0, a1);
+  ends(b, poseB, b0, b1);
+  const btScalar d2 = SegmentDistanceSquared(a0, a1, b0, b1);
+  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
+  const btScalar far = reach + kUndecided;
+  if (d2 > far * far) return 0;
+  const btScalar near = reach - kUndecided;
+  if (near > 0 && d2 < near * near) return 1;
+  return -1;
+}
+
 }  // namespace
 
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {
   if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
     return BoxesOverlap(static_cast<const btBoxShape&>(a), poseA, static_cast<const btBoxShape&>(b), poseB);
+  }
+  if (a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && b.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const int decided = CapsulesOverlap(static_cast<const btCapsuleShape&>(a), poseA, static_cast<const btCapsuleShape&>(b), poseB);
+    if (decided >= 0) return decided == 1;
   }
   // GJK on the shapes' cores (a capsule's segment, a sphere's centre, a box), then the rounding
   // each shape adds around its core.

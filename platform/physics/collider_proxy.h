@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -56,9 +57,18 @@ struct ColliderProxy {
   // Where a dynamic body last put its transform, to notice the game moving it.
   Vec3 writtenPosition{0, 0, 0};
   Quat writtenRotation{1, 0, 0, 0};
+  // Kept by the pair search: the reporting partners this proxy overlapped as the earlier of the
+  // two in the sweep, at the last step and at this one.
+  std::vector<ColliderProxy*> metBefore;
+  std::vector<ColliderProxy*> metNow;
 };
 
-/// Exact overlap of two convex shapes. Faces that only touch do not overlap.
+/// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid
+/// share faces exactly, and float noise must not turn that into a contact.
+constexpr btScalar kTouchSlop = 1e-4f;
+
+/// Exact overlap of two convex shapes: they interpenetrate by more than `kTouchSlop`. Faces
+/// that only touch do not overlap.
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
 
 }  // namespace platform

@@ -16,9 +16,17 @@ bool Reports(const ColliderProxy& a, const ColliderProxy& b) {
   return a.bodyOwner != b.bodyOwner;
 }
 
+// A shape lies within its bounds, so bounds that overlap by no more than this on some axis hold
+// shapes that interpenetrate by no more than this: well inside the slop, they cannot overlap.
+// Characters standing on a tile rest exactly on its top face, step after step; this spares
+// those pairs the exact test.
+constexpr btScalar kBoundsTouch = 0.5f * kTouchSlop;
+
 bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
-  return a.aabbMin.x() <= b.aabbMax.x() && b.aabbMin.x() <= a.aabbMax.x() && a.aabbMin.y() <= b.aabbMax.y() &&
-         b.aabbMin.y() <= a.aabbMax.y() && a.aabbMin.z() <= b.aabbMax.z() && b.aabbMin.z() <= a.aabbMax.z();
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::min(a.aabbMax[axis], b.aabbMax[axis]) - std::max(a.aabbMin[axis], b.aabbMin[axis]) <= kBoundsTouch) return false;
+  }
+  return true;
 }
 
 bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
@@ -28,14 +36,29 @@ bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
   return a.order < b.order;
 }
 
+// Whether `a` and `b` overlapped at the last step. From one step to the next the sweep meets
+// pairs in nearly the same order, so `a`'s list is searched from just past the partner found
+// in it last; a pair whose two sides swapped places in the sweep is on the other's list.
+bool MetBefore(const ColliderProxy& a, const ColliderProxy& b, std::size_t& cursor) {
+  const std::vector<ColliderProxy*>& met = a.metBefore;
+  for (std::size_t n = 0, k = cursor; n < met.size(); ++n, ++k) {
+    if (k >= met.size()) k = 0;
+    if (met[k] == &b) {
+      cursor = k + 1;
+      return true;
+    }
+  }
+  return std::find(b.metBefore.begin(), b.metBefore.end(), &a) != b.metBefore.end();
+}
+
 }  // namespace
 
 void TriggerPairs::Add(ColliderProxy& proxy) { sweep_.push_back(&proxy); }
 
 void TriggerPairs::Remove(ColliderProxy& proxy) {
   sweep_.erase(std::find(sweep_.begin(), sweep_.end(), &proxy));
-  const std::uint64_t order = proxy.order;
-  std::erase_if(previous_, [order](const Key& k) { return k.low == order || k.high == order; });
+  // A proxy made later at the same address must not inherit these overlaps.
+  for (ColliderProxy* p : sweep_) std::erase(p->metBefore, &proxy);
 }
 
 void TriggerPairs::SortSweep() {
@@ -65,33 +88,32 @@ void TriggerPairs::SortSweep() {
 
 void TriggerPairs::Update(std::vector<ContactPair>& began) {
   SortSweep();
-  current_.clear();
+  fresh_.clear();
   const int axis = axis_;
   for (std::size_t i = 0; i < sweep_.size(); ++i) {
     ColliderProxy& a = *sweep_[i];
+    a.metNow.clear();
+    std::size_t cursor = 0;
     for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
       ColliderProxy& b = *sweep_[j];
       if (b.aabbMin[axis] > a.aabbMax[axis]) break;
       if (!BoundsOverlap(a, b) || !Reports(a, b) || !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) continue;
+      a.metNow.push_back(&b);
+      if (MetBefore(a, b, cursor)) continue;
       const bool aEarlier = a.order < b.order;
-      current_.push_back({aEarlier ? Key{a.order, b.order} : Key{b.order, a.order}, &a, &b});
+      fresh_.push_back({aEarlier ? Key{a.order, b.order} : Key{b.order, a.order}, &a, &b});
     }
   }
-  std::sort(current_.begin(), current_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+  for (ColliderProxy* p : sweep_) std::swap(p->metBefore, p->metNow);
 
-  // Both lists are sorted: one walk finds what is new.
-  std::size_t k = 0;
-  for (const Overlap& o : current_) {
-    while (k < previous_.size() && previous_[k] < o.key) ++k;
-    if (k < previous_.size() && previous_[k] == o.key) continue;
+  std::sort(fresh_.begin(), fresh_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+  for (const Overlap& o : fresh_) {
     if (HearsFirst(*o.a, *o.b)) {
       began.push_back({o.a, o.b});
     } else {
       began.push_back({o.b, o.a});
     }
   }
-  previous_.clear();
-  for (const Overlap& o : current_) previous_.push_back(o.key);
 }
 
 }  // namespace platform

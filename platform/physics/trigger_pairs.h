@@ -42,8 +42,7 @@ class TriggerPairs {
 
   std::vector<ColliderProxy*> sweep_;  // sorted by the low end of the bounds on `axis_`
   int axis_ = 2;
-  std::vector<Overlap> current_;
-  std::vector<Key> previous_;  // sorted
+  std::vector<Overlap> fresh_;  // pairs that began to overlap at this step
 };
 
 }  // namespace platform

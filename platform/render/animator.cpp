@@ -25,11 +25,13 @@ class AnimatorSystem final : public EngineSystem {
  private:
   void AdvanceAll() {
     const float dt = engine_.time().deltaTime;
-    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt);
+    shared_.clip = nullptr;
+    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt, shared_);
   }
 
   Engine& engine_;
   std::vector<Animator*> animators_;
+  Animator::SharedPose shared_;
 };
 
 namespace {
@@ -81,7 +83,7 @@ void Animator::OnEnable() { gameObject().engine().System<AnimatorSystem>().Add(*
 
 void Animator::OnDisable() { gameObject().engine().System<AnimatorSystem>().Remove(*this); }
 
-void Animator::Advance(float deltaSeconds) {
+void Animator::Advance(float deltaSeconds, SharedPose& shared) {
   // Stopped time (a paused game) leaves every pose exactly as it is.
   if (!(deltaSeconds > 0)) return;
   if (!bound_) Bind();
@@ -94,8 +96,14 @@ void Animator::Advance(float deltaSeconds) {
 
   const float t =
       clip_->end == ClipEnd::Loop ? std::fmod(stateTime_, clip_->length) : std::min(stateTime_, clip_->length);
-  CharacterPose target;
-  clip_->pose(t, target);
+  // A clip's pose depends on its time alone.
+  if (shared.clip != clip_ || shared.time != t) {
+    shared.clip = clip_;
+    shared.time = t;
+    shared.pose = CharacterPose{};
+    clip_->pose(t, shared.pose);
+  }
+  const CharacterPose& target = shared.pose;
   pose_ = fadeTime_ < kCrossFadeSeconds ? Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_))
                                         : target;
   Apply();

@@ -57,7 +57,15 @@ class Animator final : public ComponentOf<Animator, Component> {
     Quat restRotation{1, 0, 0, 0};
   };
 
-  void Advance(float deltaSeconds);
+  // The last clip pose worked out this frame: characters that stand or run in step (bystanders
+  // placed together idle in unison) share it instead of each working it out again.
+  struct SharedPose {
+    const ProceduralClip* clip = nullptr;
+    float time = 0;
+    CharacterPose pose;
+  };
+
+  void Advance(float deltaSeconds, SharedPose& shared);
   void Bind();
   void Enter(const ProceduralClip& clip);
   void Apply();

@@ -113,6 +113,55 @@ TEST_F(PhysicsContacts, OnlyShapesThatReallyOverlapReport) {
   }
 }
 
+struct CapsuleCase {
+  const char* name;
+  ColliderShape first;  // at the origin: a unit box, or the same upright capsule as the second
+  Vec3 position;        // of the second, a capsule of radius 0.2 and height 1
+  Vec3 eulerDegrees;
+  bool overlaps;
+};
+
+// Characters are capsules: against each other (the rounded ends matter) and standing on a tile's
+// top face, where touching exactly is not overlapping and sinking past the slop is.
+TEST_F(PhysicsContacts, CapsulesReportOnlyRealOverlaps) {
+  const CapsuleCase cases[] = {
+      {"side by side, a hair apart", ColliderShape::Capsule, {0.41f, 0, 0}, {0, 0, 0}, false},
+      {"side by side, touching", ColliderShape::Capsule, {0.4f, 0, 0}, {0, 0, 0}, false},
+      {"side by side, pressed together", ColliderShape::Capsule, {0.39f, 0, 0}, {0, 0, 0}, true},
+      {"crossed at the middle", ColliderShape::Capsule, {0.3f, 0, 0}, {90, 0, 0}, true},
+      {"crossed over the end, clear", ColliderShape::Capsule, {0.3f, 0.6f, 0}, {90, 0, 0}, false},
+      {"crossed over the end, interlocked", ColliderShape::Capsule, {0.25f, 0.55f, 0}, {90, 0, 0}, true},
+      {"ends miss diagonally", ColliderShape::Capsule, {0.3f, 0.95f, 0}, {0, 0, 0}, false},
+      {"ends meet diagonally", ColliderShape::Capsule, {0.3f, 0.85f, 0}, {0, 0, 0}, true},
+      {"slanted past the end", ColliderShape::Capsule, {0.6f, 0.9f, 0}, {0, 0, -45}, false},
+      {"slanted over the side", ColliderShape::Capsule, {0.35f, 0.2f, 0}, {0, 0, 30}, true},
+      {"standing on the top face", ColliderShape::Box, {0, 1.0f, 0}, {0, 0, 0}, false},
+      {"sunk within the slop", ColliderShape::Box, {0, 0.99995f, 0}, {0, 0, 0}, false},
+      {"sunk past the slop", ColliderShape::Box, {0, 0.9997f, 0}, {0, 0, 0}, true},
+      {"standing on the top edge", ColliderShape::Box, {0.5f, 1.0f, 0.5f}, {0, 0, 0}, false},
+  };
+  auto addCapsule = [](SceneObject& obj) {
+    auto& capsule = obj.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.2f);
+    capsule.SetHeight(1.0f);
+    capsule.SetIsTrigger(true);
+  };
+  for (const CapsuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& first = c.first == ColliderShape::Box ? Box("first", Vec3(0)) : Place("first", Vec3(0), Body::Kinematic);
+    if (c.first == ColliderShape::Capsule) addCapsule(first);
+    SceneObject& other = Place("other", c.position, Body::None);
+    other.transform().SetEulerAngles(c.eulerDegrees);
+    addCapsule(other);
+    Step();
+    EXPECT_EQ(heard.size(), c.overlaps ? 2u : 0u);
+    engine.Destroy(first);
+    engine.Destroy(other);
+    Step();
+  }
+}
+
 TEST_F(PhysicsContacts, ReportedOncePerOverlapAndAgainAfterSeparating) {
   SceneObject& mover = Box("mover", Vec3(0));
   Box("still", Vec3(0.5f, 0, 0), Vec3(1), Body::None);

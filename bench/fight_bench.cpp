@@ -1,0 +1,184 @@
+// The fight at the ship, frame by frame, and a whole level played by the built-in bot headless.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "game/crowd/human.h"
+#include "game/crowd/player.h"
+#include "game/flow/game_manager.h"
+#include "game/game.h"
+#include "game/opponents/ship.h"
+#include "platform/services/game_analytics.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The shipped first world with its board swapped for `boardTiles` empty tiles beyond the ship
+// (the formation's spare cells) and its crew for `crew` members spread over the deck; the
+// shipped scene over it, with a humans pool of `humans`.
+struct FightScene {
+  fs::path root = fs::temp_directory_path() / ("gridswarmer-fightbench-" + std::to_string(::getpid()));
+  std::unique_ptr<Engine> engine;
+
+  FightScene(int boardTiles, int humans, int crew) {
+    const fs::path assets = GRIDSWARMER_ASSETS_DIR;
+    fs::remove_all(root);
+    fs::create_directories(root / "Levels");
+    fs::create_directories(root / "Scenes");
+    fs::create_directories(root / "data");
+    fs::create_directory_symlink(fs::canonical(assets / "Templates"), root / "Templates");
+    fs::create_directory_symlink(fs::canonical(assets / "fonts"), root / "fonts");
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(assets / "Scenes" / "Main.json"));
+    for (auto& obj : scene["objects"]) {
+      if (!obj.contains("components")) continue;
+      for (auto& c : obj["components"]) {
+        if (c["type"] == "GameManager") c["humansCapacity"] = humans;
+      }
+    }
+    std::ofstream(root / "Scenes" / "Main.json") << scene.dump();
+
+    nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(assets / "Levels" / "World0.json"));
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    for (int i = 0; i < boardTiles; ++i) {
+      children.push_back({{"template", "Templates/Tile"},
+                          {"name", "B" + std::to_string(i)},
+                          {"position", {0, 0, 200 + 3 * i}},
+                          {"overrides", {{"Tile", {{"noOfHumans", 0}, {"powerX", 0}}}}}});
+    }
+    for (auto& child : world["children"]) {
+      if (child.contains("template")) continue;  // the shipped board and its obstacles
+      if (child["name"] == "PirateShip") {
+        nlohmann::ordered_json deck = nlohmann::ordered_json::array();
+        for (auto& part : child["children"]) {
+          if (part.value("template", "") != "Templates/Human") deck.push_back(part);
+        }
+        // Six abreast over the deck's width, ten deep over its length.
+        for (int i = 0; i < crew; ++i) {
+          const float x = -1.75f + 0.7f * static_cast<float>(i % 6);
+          const float z = -10.6f + 0.4f * static_cast<float>(i / 6 % 10);
+          deck.push_back({{"template", "Templates/Human"},
+                          {"name", "Crew" + std::to_string(i)},
+                          {"position", {x, 5.23, z}},
+                          {"rotation", {0, 180, 0}}});
+        }
+        child["children"] = deck;
+      }
+      children.push_back(child);
+    }
+    world["children"] = children;
+    std::ofstream(root / "Levels" / "World0.json") << world.dump();
+
+    engine = std::make_unique<Engine>(EngineSettings{root.string(), (root / "data").string(), 1});
+    game::RegisterComponents(engine->components());
+    engine->System<GameAnalyticsService>().SetSdk(std::make_unique<RecordingGameAnalytics>());
+    engine->LoadSceneNow("Main");
+    engine->Tick(kFrame);
+  }
+  ~FightScene() {
+    engine.reset();
+    fs::remove_all(root);
+  }
+  game::GameManager& gm() const { return *game::GameManager::Instance; }
+  game::Player& crowd() const { return *game::GameManager::Player(); }
+};
+
+// Members join as in BM_RunFrame; the world then scrolls to the flag and the ship docks as in
+// play. The crew are marked as already hit, so every kill contact is still delivered and
+// checked but none ends the fight while it is timed.
+void BM_FightFrame(benchmark::State& state) {
+  constexpr int members = 150, crewCount = 60;
+  FightScene scene(15, members, crewCount);
+  game::Player& crowd = scene.crowd();
+  std::vector<game::Tile*> board;
+  for (const auto& t : scene.gm().tiles) {
+    if (!t->Captured()) board.push_back(t.Get());
+  }
+  for (game::Tile* tile : board) crowd.AttachTile(*tile, nullptr);
+  Rng& rng = scene.engine->random();
+  for (int i = 0; i < members; ++i) {
+    SceneObject* obj = scene.gm().GetHuman();
+    if (!obj) break;
+    game::Tile& tile = *crowd.tiles[static_cast<std::size_t>(i) % crowd.tiles.size()];
+    obj->transform().SetParent(&tile.transform(), false);
+    obj->transform().SetLocalPosition({rng.Range(-0.5f, 0.5f), 0.2f, rng.Range(-0.5f, 0.5f)});
+    obj->SetActive(true);
+    auto* h = obj->GetComponent<game::Human>();
+    h->Init();
+    h->EnableAgent(true);
+    h->ChangeToPlayer();
+    crowd.OnCapture(*h);
+  }
+  game::GameManager::StartGame();
+  game::Ship& ship = *game::GameManager::Ship();
+  // The fight is on once the ship has docked and every crew member has a target.
+  auto fighting = [&] {
+    if (game::GameManager::mode() != game::GameManager::Mode::ATTACK) return false;
+    for (const auto& member : ship.enemies) {
+      if (member && !member->target) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 60 * 30 && !fighting(); ++i) scene.engine->Tick(kFrame);
+  if (!fighting()) {
+    state.SkipWithError("the fight never started");
+    return;
+  }
+  for (const auto& member : ship.enemies) member->hit = true;
+  for (int i = 0; i < 60; ++i) scene.engine->Tick(kFrame);  // both sides have met
+  for (auto _ : state) scene.engine->Tick(kFrame);
+  state.counters["members"] = static_cast<double>(crowd.playerCharacters.size());
+  state.counters["crew"] = static_cast<double>(ship.enemies.size());
+}
+BENCHMARK(BM_FightFrame)->Name("BM_FightFrame/150x60")->Unit(benchmark::kMillisecond);
+
+// The program's headless run of one level (`--headless --bot --levels 1`), start-up included,
+// on a fresh data folder each time so it is always the first world.
+void BM_HeadlessLevel(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("gridswarmer-levelbench-" + std::to_string(::getpid()));
+  app::Options options;
+  options.headless = true;
+  options.bot = true;
+  options.levels = 1;
+  options.seed = 1;
+  options.dataDir = data.string();
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(data);
+    auto session = std::make_unique<app::Session>(options);
+    state.ResumeTiming();
+    Engine& engine = session->engine();
+    engine.LoadSceneNow(options.scene);
+    long frames = 0;
+    while (!session->Finished(frames) && frames < 60 * 600) {
+      engine.Tick(kFrame);
+      ++frames;
+    }
+    state.PauseTiming();
+    gameSeconds += engine.time().time;
+    const bool ended = session->Finished(frames);
+    session.reset();
+    state.ResumeTiming();
+    if (!ended) {
+      state.SkipWithError("the bot did not finish the level");
+      break;
+    }
+  }
+  fs::remove_all(data);
+  state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["game_per_wall"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
