@@ -24,6 +24,7 @@ std::unique_ptr<Component> Transform::Clone() const { return nullptr; }
 void Transform::MarkDirty() {
   if (dirty_) return;  // a dirty transform's children are dirty already
   dirty_ = true;
+  ++changes_;
   for (Transform* child : children_) child->MarkDirty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// Position, rotation and scale of a scene object, and its place in the hierarchy.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -37,6 +38,9 @@ class Transform final : public Component {
   void SetLocalScale(const Vec3& scale);
   /// World scale as the product of the scales up the chain (exact without skewing rotations).
   Vec3 lossyScale() const;
+  /// Grows each time the world values go out of date (a change here or up the chain); equal
+  /// counts mean the world position, rotation and scale are exactly as they were.
+  std::uint64_t changeCount() const { return changes_; }
 
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
@@ -81,6 +85,7 @@ class Transform final : public Component {
   // A setter reads the parent and the flag and writes a local value: keep them together.
   Transform* parent_ = nullptr;
   mutable bool dirty_ = true;  // when set, every descendant is dirty too
+  std::uint64_t changes_ = 0;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

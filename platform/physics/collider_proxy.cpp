@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -122,6 +123,19 @@ bool ColliderProxy::RefreshShape() {
 void ColliderProxy::SetPose(const btTransform& p) {
   pose = p;
   shape->getAabb(pose, aabbMin, aabbMax);
+  poseChanges = kNoTransformPose;
+}
+
+void ColliderProxy::SetPoseFromTransform() {
+  SetPose(PoseFromTransform());
+  poseChanges = collider->transform().changeCount();
+  poseCenter = collider->center();
+}
+
+bool ColliderProxy::PoseFollowsTransform() const {
+  // The centre by its bits: a centre of -0 instead of 0 can move the pose by a sign.
+  const Vec3 center = collider->center();
+  return poseChanges == collider->transform().changeCount() && std::memcmp(&center, &poseCenter, sizeof(Vec3)) == 0;
 }
 
 namespace {

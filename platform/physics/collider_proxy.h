@@ -40,6 +40,10 @@ struct ColliderProxy {
   bool RefreshShape();
   /// The pose of this step; the bounds follow it.
   void SetPose(const btTransform& pose);
+  /// SetPose(PoseFromTransform()), remembering what the pose was worked out from.
+  void SetPoseFromTransform();
+  /// The pose was worked out from the transform and neither it nor the centre has changed since.
+  bool PoseFollowsTransform() const;
 
   Collider* collider;
   std::uint64_t order;  // the collider's creation index
@@ -49,6 +53,11 @@ struct ColliderProxy {
   btVector3 aabbMin;
   btVector3 aabbMax;
   Vec3 scale{0, 0, 0};  // world scale the shape was last sized for
+  // The transform's change count and the centre the pose was worked out from; the count is
+  // kNoTransformPose while the pose came from elsewhere (a body).
+  static constexpr std::uint64_t kNoTransformPose = ~std::uint64_t{0};
+  std::uint64_t poseChanges = kNoTransformPose;
+  Vec3 poseCenter{0, 0, 0};
   const SceneObject* bodyOwner = nullptr;  // object of the body this collider is attached to
   RigidBody* drives = nullptr;             // the body whose shape this collider is
   Mode mode = Mode::QueryOnly;

@@ -99,15 +99,25 @@ struct PhysicsWorld::Impl {
     for (auto& owned : proxies) {
       ColliderProxy& p = *owned;
       p.bodyOwner = BodyOwnerOf(*p.collider);
-      const bool resized = p.RefreshShape();
       const ColliderProxy::Mode want = WantedMode(p);
+      // Most colliders stand still: a shape and pose worked out from an unchanged transform
+      // would come out the same again.
+      if (want == p.mode && want != ColliderProxy::Mode::Dynamic && !p.collider->shapeChanged_ && p.PoseFollowsTransform()) {
+        dynamics.Apply(p, want, false);
+        continue;
+      }
+      const bool resized = p.RefreshShape();
       const bool bodyHoldsPose =
           p.mode == ColliderProxy::Mode::Dynamic && want == ColliderProxy::Mode::Dynamic && !BodyDynamics::MovedByGame(p);
       if (bodyHoldsPose && !resized && p.drives->mass() == p.appliedMass) {
         p.SetPose(p.simBody->getWorldTransform());
         continue;
       }
-      p.SetPose(bodyHoldsPose ? p.simBody->getWorldTransform() : p.PoseFromTransform());
+      if (bodyHoldsPose) {
+        p.SetPose(p.simBody->getWorldTransform());
+      } else {
+        p.SetPoseFromTransform();
+      }
       dynamics.Apply(p, want, resized);
     }
   }
@@ -197,7 +207,7 @@ void PhysicsWorld::Add(Collider& collider) {
   auto proxy = std::make_unique<ColliderProxy>(collider);
   collider.shapeChanged_ = true;
   proxy->RefreshShape();
-  proxy->SetPose(proxy->PoseFromTransform());
+  proxy->SetPoseFromTransform();
   proxy->bodyOwner = impl_->BodyOwnerOf(collider);
   collider.proxy_ = proxy.get();
   impl_->pairs.Add(*proxy);
