@@ -113,6 +113,42 @@ TEST_F(PhysicsOverlap, ShapeEditsTakeEffect) {
   }
 }
 
+// A collider that stood still for a while still follows any change above it or to itself.
+TEST_F(PhysicsOverlap, StillCollidersFollowLaterChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& grandparent, SceneObject& shape)> edit;
+    Vec3 nowAt;
+  };
+  const Case cases[] = {
+      {"grandparent moved", [](SceneObject& g, SceneObject&) { g.transform().SetPosition(Vec3(0.85f, -0.85f, 0)); },
+       Vec3(0.85f, 0, 0)},
+      {"grandparent turned", [](SceneObject& g, SceneObject&) { g.transform().SetEulerAngles(Vec3(0, 0, -90)); },
+       Vec3(0.85f, 0, 0)},
+      {"grandparent scaled", [](SceneObject& g, SceneObject&) { g.transform().SetLocalScale(Vec3(2)); },
+       Vec3(0, 2.1f, 0)},
+      {"centre moved",
+       [](SceneObject&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetCenter(Vec3(0.85f, -0.85f, 0)); },
+       Vec3(0.85f, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& grandparent = engine.CreateObject("grandparent");
+    SceneObject& parent = engine.CreateObject("parent");
+    parent.transform().SetParent(&grandparent.transform());
+    parent.transform().SetLocalPosition(Vec3(0, 0.85f, 0));
+    SceneObject& shape = Sphere("shape", Vec3(0));
+    shape.transform().SetParent(&parent.transform(), false);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.0 / 60.0);
+    EXPECT_TRUE(Physics::OverlapBox(c.nowAt, Vec3(0.01f)).empty());
+    c.edit(grandparent, shape);
+    engine.Tick(1.0 / 60.0);
+    EXPECT_EQ(Physics::OverlapBox(c.nowAt, Vec3(0.01f)).size(), 1u);
+    engine.Destroy(grandparent);
+    engine.Tick(1.0 / 60.0);
+  }
+}
+
 TEST_F(PhysicsOverlap, BadExtentsAreAnErrorNotAResult) {
   Sphere("human", Vec3(0));
   std::vector<std::string> errors;
