@@ -1,6 +1,7 @@
 #pragma once
 /// Components and behaviours: what the engine attaches to scene objects and calls each frame.
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -92,9 +93,17 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
 
+  /// The per-frame hooks a class may do something in; most leave all three empty, and the
+  /// engine visits every behaviour three times a frame.
+  enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+
+ protected:
+  virtual std::uint8_t FrameHooks() const { return kAllFrameHooks; }
+
  private:
   friend class Engine;
   friend class TaskScheduler;
+  std::uint8_t frameHooks_ = kAllFrameHooks;  // FrameHooks(), kept by the engine
   bool started_ = false;
   bool startQueued_ = false;
   int taskCount_ = 0;  // lets deactivation skip behaviours with nothing running
@@ -102,11 +111,41 @@ class Behaviour : public Component {
 
 inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
-/// Gives a component class its `Clone`: `class Tile : public ComponentOf<Tile> { ... };`.
-template <class Derived, class Base = Behaviour>
-class ComponentOf : public Base {
+namespace detail {
+
+// A final behaviour class tells which frame hooks it overrides: one it inherits from Behaviour
+// itself is the empty default. A class others derive from may have them overridden below it.
+template <class Derived, class Base, bool = std::is_base_of_v<Behaviour, Base>>
+class FrameHooksOf : public Base {
  public:
   using Base::Base;
+};
+
+template <class Derived, class Base>
+class FrameHooksOf<Derived, Base, true> : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  std::uint8_t FrameHooks() const override {
+    if constexpr (std::is_final_v<Derived>) {
+      using Default = void (Behaviour::*)();
+      return (std::is_same_v<decltype(&Derived::FixedUpdate), Default> ? 0 : Behaviour::kFixedUpdateHook) |
+             (std::is_same_v<decltype(&Derived::Update), Default> ? 0 : Behaviour::kUpdateHook) |
+             (std::is_same_v<decltype(&Derived::LateUpdate), Default> ? 0 : Behaviour::kLateUpdateHook);
+    } else {
+      return Behaviour::kAllFrameHooks;
+    }
+  }
+};
+
+}  // namespace detail
+
+/// Gives a component class its `Clone`: `class Tile : public ComponentOf<Tile> { ... };`.
+template <class Derived, class Base = Behaviour>
+class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
+ public:
+  using detail::FrameHooksOf<Derived, Base>::FrameHooksOf;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }

@@ -161,7 +161,7 @@ void Engine::PhysicsStep() {
   time_.fixedTime += time_.fixedDeltaTime;
   RunPendingStarts();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if (Runs(behaviours_[i])) behaviours_[i]->FixedUpdate();
+    if ((behaviours_[i]->frameHooks_ & Behaviour::kFixedUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->FixedUpdate();
   }
   RunPhase(Phase::PhysicsTweens);
   RunPhase(Phase::PhysicsSimulation);
@@ -198,7 +198,7 @@ void Engine::Tick(double realDeltaSeconds) {
   // 3. Start, then Update.
   RunPendingStarts();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if (Runs(behaviours_[i])) behaviours_[i]->Update();
+    if ((behaviours_[i]->frameHooks_ & Behaviour::kUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->Update();
   }
 
   // 4. Frame tasks.
@@ -209,7 +209,7 @@ void Engine::Tick(double realDeltaSeconds) {
   RunPhase(Phase::Navigation);
   RunPhase(Phase::Animation);
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if (Runs(behaviours_[i])) behaviours_[i]->LateUpdate();
+    if ((behaviours_[i]->frameHooks_ & Behaviour::kLateUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->LateUpdate();
   }
 
   // 6. Render, end of frame, removals, scene change.

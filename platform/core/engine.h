@@ -170,6 +170,8 @@ class Engine {
   friend class Transform;
 
   // Scene membership and the activation rules.
+  // Keeps `b` for the frame loops, with the hooks its class does something in.
+  void AddBehaviour(Behaviour& b);
   void Register(SceneObject& obj);
   void RegisterTree(SceneObject& root, std::vector<SceneObject*>& added);
   void Wake(const std::vector<SceneObject*>& added);

@@ -7,11 +7,16 @@
 
 namespace platform {
 
+void Engine::AddBehaviour(Behaviour& b) {
+  b.frameHooks_ = b.FrameHooks();
+  behaviours_.push_back(&b);
+}
+
 void Engine::Register(SceneObject& obj) {
   obj.inScene_ = true;
   objects_.push_back(&obj);
   for (const auto& c : obj.components_) {
-    if (auto* b = c->AsBehaviour()) behaviours_.push_back(b);
+    if (auto* b = c->AsBehaviour()) AddBehaviour(*b);
   }
   Transform* parent = obj.transform().parent();
   if (!parent) roots_.push_back(&obj);
@@ -95,7 +100,7 @@ void Engine::QueueStart(Behaviour& b) {
 }
 
 void Engine::OnAttached(SceneObject& obj, Component& c) {
-  if (auto* b = c.AsBehaviour()) behaviours_.push_back(b);
+  if (auto* b = c.AsBehaviour()) AddBehaviour(*b);
   if (!obj.activeInHierarchy_) return;
   c.awake_ = true;
   c.Awake();

@@ -57,6 +57,41 @@ TEST(Lifecycle, HooksRunInOrderAndStartOnce) {
                         "p.LateUpdate"}));
 }
 
+// Each frame hook reaches every class that overrides it, wherever in the class chain it is.
+Journal* gHookJournal = nullptr;
+
+class LateOnly final : public ComponentOf<LateOnly> {
+ public:
+  void LateUpdate() override { gHookJournal->push_back("LateOnly.LateUpdate"); }
+};
+
+class PlainBase : public ComponentOf<PlainBase> {};
+class UpdatesBelowItsBase final : public PlainBase {
+ public:
+  void Update() override { gHookJournal->push_back("UpdatesBelowItsBase.Update"); }
+};
+
+class FixedMiddle : public Behaviour {
+ public:
+  void FixedUpdate() override { gHookJournal->push_back("FixedMiddle.FixedUpdate"); }
+};
+class FixedLeaf final : public ComponentOf<FixedLeaf, FixedMiddle> {};
+
+TEST(Lifecycle, FrameHooksReachOverridesAnywhereInTheClassChain) {
+  Journal j;
+  gHookJournal = &j;
+  {
+    Engine engine;
+    SceneObject& obj = engine.CreateObject("a");
+    obj.AddComponent<LateOnly>();
+    obj.AddComponent<UpdatesBelowItsBase>();
+    obj.AddComponent<FixedLeaf>();
+    engine.Tick(kFrame);
+    EXPECT_EQ(j, (Journal{"FixedMiddle.FixedUpdate", "UpdatesBelowItsBase.Update", "LateOnly.LateUpdate"}));
+  }
+  gHookJournal = nullptr;
+}
+
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
   Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
   Engine engine;
