@@ -5,120 +5,67 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/session.h"
-#include "game/crowd/human.h"
-#include "game/crowd/player.h"
-#include "game/flow/game_manager.h"
-#include "game/game.h"
+#include "bench/shipped_scene.h"
 #include "game/opponents/ship.h"
-#include "platform/services/game_analytics.h"
 
 using namespace platform;
+using benchsupport::EmptyBoard;
+using benchsupport::JoinMembers;
+using benchsupport::kFrame;
+using benchsupport::ShippedScene;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // The shipped first world with its board swapped for `boardTiles` empty tiles beyond the ship
 // (the formation's spare cells) and its crew for `crew` members spread over the deck; the
 // shipped scene over it, with a humans pool of `humans`.
-struct FightScene {
-  fs::path root = fs::temp_directory_path() / ("gridswarmer-fightbench-" + std::to_string(::getpid()));
-  std::unique_ptr<Engine> engine;
-
-  FightScene(int boardTiles, int humans, int crew) {
-    const fs::path assets = GRIDSWARMER_ASSETS_DIR;
-    fs::remove_all(root);
-    fs::create_directories(root / "Levels");
-    fs::create_directories(root / "Scenes");
-    fs::create_directories(root / "data");
-    fs::create_directory_symlink(fs::canonical(assets / "Templates"), root / "Templates");
-    fs::create_directory_symlink(fs::canonical(assets / "fonts"), root / "fonts");
-    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(assets / "Scenes" / "Main.json"));
-    for (auto& obj : scene["objects"]) {
-      if (!obj.contains("components")) continue;
-      for (auto& c : obj["components"]) {
-        if (c["type"] == "GameManager") c["humansCapacity"] = humans;
+ShippedScene FightScene(int boardTiles, int humans, int crew) {
+  nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(fs::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
+  nlohmann::ordered_json children = EmptyBoard(boardTiles);
+  for (auto& child : world["children"]) {
+    if (child.contains("template")) continue;  // the shipped board and its obstacles
+    if (child["name"] == "PirateShip") {
+      nlohmann::ordered_json deck = nlohmann::ordered_json::array();
+      for (auto& part : child["children"]) {
+        if (part.value("template", "") != "Templates/Human") deck.push_back(part);
       }
-    }
-    std::ofstream(root / "Scenes" / "Main.json") << scene.dump();
-
-    nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(assets / "Levels" / "World0.json"));
-    nlohmann::ordered_json children = nlohmann::ordered_json::array();
-    for (int i = 0; i < boardTiles; ++i) {
-      children.push_back({{"template", "Templates/Tile"},
-                          {"name", "B" + std::to_string(i)},
-                          {"position", {0, 0, 200 + 3 * i}},
-                          {"overrides", {{"Tile", {{"noOfHumans", 0}, {"powerX", 0}}}}}});
-    }
-    for (auto& child : world["children"]) {
-      if (child.contains("template")) continue;  // the shipped board and its obstacles
-      if (child["name"] == "PirateShip") {
-        nlohmann::ordered_json deck = nlohmann::ordered_json::array();
-        for (auto& part : child["children"]) {
-          if (part.value("template", "") != "Templates/Human") deck.push_back(part);
-        }
-        // Six abreast over the deck's width, ten deep over its length.
-        for (int i = 0; i < crew; ++i) {
-          const float x = -1.75f + 0.7f * static_cast<float>(i % 6);
-          const float z = -10.6f + 0.4f * static_cast<float>(i / 6 % 10);
-          deck.push_back({{"template", "Templates/Human"},
-                          {"name", "Crew" + std::to_string(i)},
-                          {"position", {x, 5.23, z}},
-                          {"rotation", {0, 180, 0}}});
-        }
-        child["children"] = deck;
+      // Six abreast over the deck's width, ten deep over its length.
+      for (int i = 0; i < crew; ++i) {
+        const float x = -1.75f + 0.7f * static_cast<float>(i % 6);
+        const float z = -10.6f + 0.4f * static_cast<float>(i / 6 % 10);
+        deck.push_back({{"template", "Templates/Human"},
+                        {"name", "Crew" + std::to_string(i)},
+                        {"position", {x, 5.23, z}},
+                        {"rotation", {0, 180, 0}}});
       }
-      children.push_back(child);
+      child["children"] = deck;
     }
-    world["children"] = children;
-    std::ofstream(root / "Levels" / "World0.json") << world.dump();
-
-    engine = std::make_unique<Engine>(EngineSettings{root.string(), (root / "data").string(), 1});
-    game::RegisterComponents(engine->components());
-    engine->System<GameAnalyticsService>().SetSdk(std::make_unique<RecordingGameAnalytics>());
-    engine->LoadSceneNow("Main");
-    engine->Tick(kFrame);
+    children.push_back(child);
   }
-  ~FightScene() {
-    engine.reset();
-    fs::remove_all(root);
-  }
-  game::GameManager& gm() const { return *game::GameManager::Instance; }
-  game::Player& crowd() const { return *game::GameManager::Player(); }
-};
+  world["children"] = children;
+  return ShippedScene("fightbench", {{"humansCapacity", humans}}, world);
+}
 
 // Members join as in BM_RunFrame; the world then scrolls to the flag and the ship docks as in
 // play. The crew are marked as already hit, so every kill contact is still delivered and
 // checked but none ends the fight while it is timed.
 void BM_FightFrame(benchmark::State& state) {
   constexpr int members = 150, crewCount = 60;
-  FightScene scene(15, members, crewCount);
+  const ShippedScene scene = FightScene(15, members, crewCount);
   game::Player& crowd = scene.crowd();
   std::vector<game::Tile*> board;
   for (const auto& t : scene.gm().tiles) {
     if (!t->Captured()) board.push_back(t.Get());
   }
   for (game::Tile* tile : board) crowd.AttachTile(*tile, nullptr);
-  Rng& rng = scene.engine->random();
-  for (int i = 0; i < members; ++i) {
-    SceneObject* obj = scene.gm().GetHuman();
-    if (!obj) break;
-    game::Tile& tile = *crowd.tiles[static_cast<std::size_t>(i) % crowd.tiles.size()];
-    obj->transform().SetParent(&tile.transform(), false);
-    obj->transform().SetLocalPosition({rng.Range(-0.5f, 0.5f), 0.2f, rng.Range(-0.5f, 0.5f)});
-    obj->SetActive(true);
-    auto* h = obj->GetComponent<game::Human>();
-    h->Init();
-    h->EnableAgent(true);
-    h->ChangeToPlayer();
-    crowd.OnCapture(*h);
-  }
+  JoinMembers(scene, members);
   game::GameManager::StartGame();
   game::Ship& ship = *game::GameManager::Ship();
   // The fight is on once the ship has docked and every crew member has a target.
