@@ -104,13 +104,13 @@ void Animator::Advance(float deltaSeconds, SharedPose& shared) {
     clip_->pose(t, shared.pose);
   }
   const CharacterPose& target = shared.pose;
-  pose_ = fadeTime_ < kCrossFadeSeconds ? Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_))
-                                        : target;
-  Apply();
+  Apply(fadeTime_ < kCrossFadeSeconds ? Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_))
+                                      : target);
 }
 
 void Animator::Bind() {
   bound_ = true;
+  posed_ = false;
   for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
     Transform* t = FindDescendant(transform(), kCharacterPartNames[i]);
     if (t) parts_[i] = {t, t->localPosition(), t->localRotation()};
@@ -127,13 +127,19 @@ void Animator::Enter(const ProceduralClip& clip) {
   stateTime_ = 0;
 }
 
-void Animator::Apply() {
+// Only what changed is written: most clips leave some parts still (idle legs, unshifted
+// arms), and each write dirties the part and everything hanging under it.
+void Animator::Apply(const CharacterPose& pose) {
   for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
     Transform* t = parts_[i].transform.Get();
     if (!t) continue;
-    t->SetLocalRotation(parts_[i].restRotation * pose_.parts[i].rotation);
-    t->SetLocalPosition(parts_[i].restPosition + pose_.parts[i].offset * bodyHeight_);
+    const PartPose& now = pose.parts[i];
+    const PartPose& was = pose_.parts[i];
+    if (!posed_ || now.rotation != was.rotation) t->SetLocalRotation(parts_[i].restRotation * now.rotation);
+    if (!posed_ || now.offset != was.offset) t->SetLocalPosition(parts_[i].restPosition + now.offset * bodyHeight_);
   }
+  pose_ = pose;
+  posed_ = true;
 }
 
 }  // namespace platform

@@ -68,7 +68,7 @@ class Animator final : public ComponentOf<Animator, Component> {
   void Advance(float deltaSeconds, SharedPose& shared);
   void Bind();
   void Enter(const ProceduralClip& clip);
-  void Apply();
+  void Apply(const CharacterPose& pose);
 
   const ProceduralClip* clip_;
   float stateTime_ = 0;
@@ -76,9 +76,10 @@ class Animator final : public ComponentOf<Animator, Component> {
   // The cross-fade starts from the pose at the moment of the change.
   CharacterPose fadeFrom_;
   float fadeTime_ = kCrossFadeSeconds;
-  CharacterPose pose_;
+  CharacterPose pose_;  // as last written to the parts
 
   bool bound_ = false;
+  bool posed_ = false;  // the parts have been written since they were found
   float bodyHeight_ = 1;
   std::array<Part, kCharacterPartCount> parts_;
 };
