@@ -87,6 +87,7 @@ bool AgentCrowd::Seat(NavMeshAgent& agent, const Vec3& position, bool keepMotion
     }
     const dtCrowdAgentParams params = ParamsOf(agent);
     agent.crowdIndex_ = crowd_->addAgent(nearest, &params);
+    resting_.Forget(agent.crowdIndex_);
     agent.settingsChanged_ = false;
     ++seated_;
   }
@@ -101,6 +102,7 @@ bool AgentCrowd::Seat(NavMeshAgent& agent, const Vec3& position, bool keepMotion
   ag.nneis = 0;
   ag.ncorners = 0;
   if (!keepMotion) StandStill(ag);
+  resting_.Forget(agent.crowdIndex_);
   crowd_->resetMoveTarget(agent.crowdIndex_);
   agent.destinationChanged_ = agent.hasDestination_;
   return true;
@@ -109,6 +111,7 @@ bool AgentCrowd::Seat(NavMeshAgent& agent, const Vec3& position, bool keepMotion
 void AgentCrowd::Unseat(NavMeshAgent& agent) {
   if (agent.crowdIndex_ < 0) return;
   crowd_->removeAgent(agent.crowdIndex_);
+  resting_.Forget(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   --seated_;
 }
@@ -124,6 +127,7 @@ void AgentCrowd::Recreate(int capacity, float maxRadius) {
     agent->crowdIndex_ = -1;
   }
   crowd_.reset(dtAllocCrowd());
+  resting_.ForgetAll();
   crowd_->init(capacity, maxRadius, &mesh_);
   // Cheap avoidance: few velocity samples; a crowd of hundreds must cost well under a millisecond.
   dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
@@ -247,7 +251,7 @@ void AgentCrowd::Update(float dt) {
     Approach(*agent, *crowd_->getEditableAgent(agent->crowdIndex_));
   }
   if (seated_ == 0 || dt <= 0) return;
-  crowd_->update(dt, nullptr);
+  resting_.Step(*crowd_, dt);
   for (NavMeshAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0) continue;
     const dtCrowdAgent& state = *crowd_->getAgent(agent->crowdIndex_);

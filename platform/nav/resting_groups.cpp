@@ -1,0 +1,199 @@
+#include "platform/nav/resting_groups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void Copy3(float* to, const float* from) { std::memcpy(to, from, 3 * sizeof(float)); }
+
+// Detour lists a neighbour when the distance between centres is within the query range; a
+// little more than that links the group, so rounding never splits one Detour sees as linked.
+constexpr float kReachSlack = 1e-3f;
+
+// Column-major, so that the cells of one column sit together in key order.
+std::int64_t CellKey(std::int64_t x, std::int64_t z) { return x * (std::int64_t{1} << 32) + z; }
+
+// Far or broken positions are kept out of the grid (their cell would not fit its key); an
+// agent there never rests.
+bool Placeable(const dtCrowdAgent& ag) {
+  constexpr float kFar = 1e6f;  // with cells of at least kReachSlack, a cell index stays below 2^31
+  return std::abs(ag.npos[0]) < kFar && std::abs(ag.npos[2]) < kFar;
+}
+
+}  // namespace
+
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "snapshots hold 32-bit polygon references");
+
+RestingGroups::Snapshot RestingGroups::Snapshot::Of(const dtCrowdAgent& ag) {
+  Snapshot s{};
+  Copy3(s.npos, ag.npos);
+  Copy3(s.vel, ag.vel);
+  Copy3(s.nvel, ag.nvel);
+  Copy3(s.dvel, ag.dvel);
+  Copy3(s.boundaryCenter, ag.boundary.getCenter());
+  Copy3(s.corridorPos, ag.corridor.getPos());
+  s.desiredSpeed = ag.desiredSpeed;
+  s.radius = ag.params.radius;
+  s.height = ag.params.height;
+  s.maxAcceleration = ag.params.maxAcceleration;
+  s.maxSpeed = ag.params.maxSpeed;
+  s.collisionQueryRange = ag.params.collisionQueryRange;
+  s.separationWeight = ag.params.separationWeight;
+  s.firstPoly = ag.corridor.getFirstPoly();
+  s.updateFlags = ag.params.updateFlags;
+  s.avoidanceType = ag.params.obstacleAvoidanceType;
+  s.state = ag.state;
+  s.targetState = ag.targetState;
+  return s;
+}
+
+// Bit for bit: a zero's sign or a NaN's payload can steer a step as well as any other value.
+bool RestingGroups::Snapshot::operator==(const Snapshot& other) const {
+  static_assert(sizeof(Snapshot) == 30 * 4, "no padding between the compared fields");
+  return std::memcmp(this, &other, sizeof(Snapshot)) == 0;
+}
+
+// Resting agents sit the step out in the state Detour gives agents crossing an off-mesh link:
+// skipped by every part of the step, still seen by the others (though none is in their reach).
+int RestingGroups::Step(dtCrowd& crowd, float dt) {
+  const std::vector<bool>& resting = Find(crowd);
+  int leftOut = 0;
+  for (const auto& [i, ag] : active_) {
+    if (!resting[i]) continue;
+    crowd.getEditableAgent(i)->state = DT_CROWDAGENT_STATE_OFFMESH;
+    ++leftOut;
+  }
+  crowd.update(dt, nullptr);
+  for (const auto& [i, ag] : active_) {
+    if (resting[i]) crowd.getEditableAgent(i)->state = DT_CROWDAGENT_STATE_WALKING;
+  }
+  Record();
+  return leftOut;
+}
+
+const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
+  const int n = crowd.getAgentCount();
+  agents_.resize(n);
+  resting_.assign(n, false);
+  active_.clear();
+  bool anyStill = false;
+  for (int i = 0; i < n; ++i) {
+    const dtCrowdAgent* ag = crowd.getAgent(i);
+    AgentRecord& rec = agents_[i];
+    if (!ag->active) {
+      rec = AgentRecord{};
+      continue;
+    }
+    active_.emplace_back(i, ag);
+    // Only an agent with no destination can rest; the others need no record.
+    rec.sampled = ag->targetState == DT_CROWDAGENT_TARGET_NONE;
+    if (!rec.sampled) {
+      rec.known = false;
+      continue;
+    }
+    rec.before = Snapshot::Of(*ag);
+    anyStill = anyStill || (rec.known && rec.unchanged);
+  }
+  // Nobody can rest this step; the groups are worked out again once someone stands still.
+  if (!anyStill) {
+    for (AgentRecord& rec : agents_) rec.group = -1;
+    return resting_;
+  }
+  FormGroups();
+
+  // A group rests when every member is calm (a step, then the game, left it as it was, and
+  // it is not going anywhere) and it has exactly the members it had at the last step.
+  restless_.assign(n, false);
+  lastGroup_.assign(n, kUnseen);
+  for (const auto& [i, ag] : active_) {
+    const AgentRecord& rec = agents_[i];
+    const int root = Root(i);
+    const bool calm = rec.sampled && rec.known && rec.unchanged && rec.before == rec.after &&
+                      ag->state == DT_CROWDAGENT_STATE_WALKING && Placeable(*ag);
+    if (lastGroup_[root] == kUnseen) lastGroup_[root] = rec.group;
+    if (!calm || rec.group < 0 || rec.group != lastGroup_[root] || rec.groupSize != size_[root]) restless_[root] = true;
+  }
+  for (const auto& [i, ag] : active_) {
+    const int root = Root(i);
+    resting_[i] = !restless_[root];
+    agents_[i].group = root;
+    agents_[i].groupSize = size_[root];
+  }
+  return resting_;
+}
+
+void RestingGroups::Record() {
+  for (const auto& [i, ag] : active_) {
+    AgentRecord& rec = agents_[i];
+    rec.known = rec.sampled && ag->targetState == DT_CROWDAGENT_TARGET_NONE;
+    if (!rec.known) continue;
+    rec.after = Snapshot::Of(*ag);
+    rec.unchanged = rec.after == rec.before;
+  }
+}
+
+void RestingGroups::Forget(int index) {
+  if (index >= 0 && index < static_cast<int>(agents_.size())) agents_[index] = AgentRecord{};
+}
+
+void RestingGroups::ForgetAll() {
+  agents_.clear();
+  active_.clear();
+}
+
+// Links every two agents within query range of one another (the larger range of the two),
+// through a grid of cells as wide as the largest range: only the cells around an agent's own
+// can hold anyone in reach. Cells are sorted column by column, so each agent looks forward at
+// the rest of its own cell and the one above it, then at the three cells of the next column.
+void RestingGroups::FormGroups() {
+  const int n = static_cast<int>(agents_.size());
+  parent_.resize(n);
+  size_.assign(n, 1);
+  for (int i = 0; i < n; ++i) parent_[i] = i;
+  float cell = 0;
+  for (const auto& [i, ag] : active_) cell = std::max(cell, ag->params.collisionQueryRange);
+  cell += kReachSlack;
+  cells_.clear();
+  for (const auto& [i, ag] : active_) {
+    if (!Placeable(*ag)) continue;
+    const auto cx = static_cast<std::int64_t>(std::floor(ag->npos[0] / cell));
+    const auto cz = static_cast<std::int64_t>(std::floor(ag->npos[2] / cell));
+    cells_.push_back({CellKey(cx, cz), cx, cz, ag, i});
+  }
+  std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
+  const auto link = [this](const Cell& a, const Cell& b) {
+    const float reach = std::max(a.agent->params.collisionQueryRange, b.agent->params.collisionQueryRange) + kReachSlack;
+    const float dx = a.agent->npos[0] - b.agent->npos[0];
+    const float dz = a.agent->npos[2] - b.agent->npos[2];
+    if (dx * dx + dz * dz > reach * reach) return;
+    const int ra = Root(a.index);
+    const int rb = Root(b.index);
+    if (ra == rb) return;
+    const int big = size_[ra] >= size_[rb] ? ra : rb;
+    const int small = big == ra ? rb : ra;
+    parent_[small] = big;
+    size_[big] += size_[small];
+  };
+  for (auto a = cells_.begin(); a != cells_.end(); ++a) {
+    const std::int64_t above = CellKey(a->cx, a->cz + 1);
+    for (auto b = a + 1; b != cells_.end() && b->key <= above; ++b) link(*a, *b);
+    const std::int64_t first = CellKey(a->cx + 1, a->cz - 1);
+    const std::int64_t last = CellKey(a->cx + 1, a->cz + 1);
+    auto b = std::lower_bound(a + 1, cells_.end(), first, [](const Cell& c, std::int64_t key) { return c.key < key; });
+    for (; b != cells_.end() && b->key <= last; ++b) link(*a, *b);
+  }
+}
+
+int RestingGroups::Root(int index) {
+  while (parent_[index] != index) {
+    parent_[index] = parent_[parent_[index]];
+    index = parent_[index];
+  }
+  return index;
+}
+
+}  // namespace platform
