@@ -153,13 +153,15 @@ class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
 
 /// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries
 /// ask for components by the thousand, and a cast that walks the class hierarchy (comparing
-/// type names on every miss) costs many times more.
+/// type names on every miss) costs many times more. The type records are compared by address,
+/// not by name as `==` does on a miss: every component class is linked into the one program,
+/// whose linker keeps a single record per class.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, Behaviour>) {
     return c->AsBehaviour();
   } else if constexpr (std::is_final_v<T>) {
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
   } else {
     return dynamic_cast<T*>(c);
   }
