@@ -83,35 +83,40 @@ Rect RectTransform::Sync(const Rect& parentRect) {
 }
 
 void RectTransform::SetAnchorMin(const Vec2& value) {
-  Sync();
+  const Rect parentRect = ParentRectOf(transform());
+  Sync(parentRect);
   anchorMin_ = RequireFinite("RectTransform::SetAnchorMin", value);
-  Sync();
+  Sync(parentRect);
 }
 
 void RectTransform::SetAnchorMax(const Vec2& value) {
-  Sync();
+  const Rect parentRect = ParentRectOf(transform());
+  Sync(parentRect);
   anchorMax_ = RequireFinite("RectTransform::SetAnchorMax", value);
-  Sync();
+  Sync(parentRect);
 }
 
 void RectTransform::SetPivot(const Vec2& value) {
-  Sync();
+  const Rect parentRect = ParentRectOf(transform());
+  Sync(parentRect);
   pivot_ = RequireFinite("RectTransform::SetPivot", value);
-  Sync();
+  Sync(parentRect);
 }
 
 void RectTransform::SetSizeDelta(const Vec2& value) {
-  Sync();
+  const Rect parentRect = ParentRectOf(transform());
+  Sync(parentRect);
   sizeDelta_ = RequireFinite("RectTransform::SetSizeDelta", value);
-  Sync();
+  Sync(parentRect);
 }
 
 void RectTransform::SetAnchoredPosition(const Vec2& value) {
   RequireFinite("RectTransform::SetAnchoredPosition", value);
-  Sync();
+  const Rect parentRect = ParentRectOf(transform());
+  Sync(parentRect);
   anchoredPosition_ = value;
   placed_ = false;  // the field is the truth now, not the transform
-  Sync();
+  Sync(parentRect);
 }
 
 void RectTransform::GetWorldCorners(Vec3 (&corners)[4]) const {
