@@ -94,7 +94,7 @@ class Behaviour : public Component {
   bool started() const { return started_; }
 
   /// The per-frame hooks a class may do something in; most leave all three empty, and the
-  /// engine visits every behaviour three times a frame.
+  /// engine visits a behaviour only in the hooks its class overrides.
   enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
  protected:
@@ -103,7 +103,6 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   friend class TaskScheduler;
-  std::uint8_t frameHooks_ = kAllFrameHooks;  // FrameHooks(), kept by the engine
   bool started_ = false;
   bool startQueued_ = false;
   int taskCount_ = 0;  // lets deactivation skip behaviours with nothing running

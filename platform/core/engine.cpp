@@ -21,6 +21,13 @@ bool Runs(const Behaviour* b) {
   return b->started() && b->isActiveAndEnabled() && !b->destroyPending();
 }
 
+// By index: a hook may add behaviours (instantiating), which join the list unstarted.
+void RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (Runs(list[i])) (list[i]->*hook)();
+  }
+}
+
 #ifdef GRIDSWARMER_DEVELOPMENT_BUILD
 constexpr bool kDevelopmentBuild = true;
 #else
@@ -41,7 +48,6 @@ Engine::Engine(EngineSettings settings)
   RegisterPlatformComponents(registry_);
   owned_.reserve(256);
   objects_.reserve(256);
-  behaviours_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -51,7 +57,9 @@ Engine::~Engine() {
   }
   objects_.clear();
   roots_.clear();
-  behaviours_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   startQueue_.clear();
   owned_.clear();
   // Systems go after the objects that talk to them, newest first.
@@ -160,9 +168,7 @@ void Engine::PhysicsStep() {
   time_.inFixedStep = true;
   time_.fixedTime += time_.fixedDeltaTime;
   RunPendingStarts();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviours_[i]->frameHooks_ & Behaviour::kFixedUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->FixedUpdate();
-  }
+  RunHook(fixedUpdaters_, &Behaviour::FixedUpdate);
   RunPhase(Phase::PhysicsTweens);
   RunPhase(Phase::PhysicsSimulation);
   RunPhase(Phase::PhysicsContacts);
@@ -197,9 +203,7 @@ void Engine::Tick(double realDeltaSeconds) {
 
   // 3. Start, then Update.
   RunPendingStarts();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviours_[i]->frameHooks_ & Behaviour::kUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->Update();
-  }
+  RunHook(updaters_, &Behaviour::Update);
 
   // 4. Frame tasks.
   tasks_.ResumeFrameWaits();
@@ -208,9 +212,7 @@ void Engine::Tick(double realDeltaSeconds) {
   RunPhase(Phase::FrameTweens);
   RunPhase(Phase::Navigation);
   RunPhase(Phase::Animation);
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    if ((behaviours_[i]->frameHooks_ & Behaviour::kLateUpdateHook) && Runs(behaviours_[i])) behaviours_[i]->LateUpdate();
-  }
+  RunHook(lateUpdaters_, &Behaviour::LateUpdate);
 
   // 6. Render, end of frame, removals, scene change.
   RunPhase(Phase::Render);

@@ -210,7 +210,11 @@ class Engine {
   ObjectList owned_;  // creation order
   std::vector<SceneObject*> objects_;                // same order, for queries
   std::vector<SceneObject*> roots_;
-  std::vector<Behaviour*> behaviours_;               // creation order
+  // Behaviours by the frame hooks their classes override, each list in creation order: the
+  // frame loops visit only the few that have something to do.
+  std::vector<Behaviour*> fixedUpdaters_;
+  std::vector<Behaviour*> updaters_;
+  std::vector<Behaviour*> lateUpdaters_;
   std::vector<Behaviour*> startQueue_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

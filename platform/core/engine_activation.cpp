@@ -8,8 +8,10 @@
 namespace platform {
 
 void Engine::AddBehaviour(Behaviour& b) {
-  b.frameHooks_ = b.FrameHooks();
-  behaviours_.push_back(&b);
+  const std::uint8_t hooks = b.FrameHooks();
+  if (hooks & Behaviour::kFixedUpdateHook) fixedUpdaters_.push_back(&b);
+  if (hooks & Behaviour::kUpdateHook) updaters_.push_back(&b);
+  if (hooks & Behaviour::kLateUpdateHook) lateUpdaters_.push_back(&b);
 }
 
 void Engine::Register(SceneObject& obj) {
@@ -198,7 +200,9 @@ void Engine::FlushDestroyed() {
   auto behaviourGone = [](const Behaviour* b) { return b->removed_ || b->gameObject().removed_; };
   std::erase_if(objects_, objectGone);
   std::erase_if(roots_, objectGone);
-  std::erase_if(behaviours_, behaviourGone);
+  std::erase_if(fixedUpdaters_, behaviourGone);
+  std::erase_if(updaters_, behaviourGone);
+  std::erase_if(lateUpdaters_, behaviourGone);
   std::erase_if(startQueue_, behaviourGone);
   // Unlink removed objects from parents that stay, and removed components from their objects.
   for (const auto& owned : owned_) {
