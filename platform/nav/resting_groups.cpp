@@ -79,8 +79,10 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
   const int n = crowd.getAgentCount();
   agents_.resize(n);
   resting_.assign(n, false);
+  const std::size_t lastCount = active_.size();
   active_.clear();
   bool anyStill = false;
+  bool allCalm = true;
   for (int i = 0; i < n; ++i) {
     const dtCrowdAgent* ag = crowd.getAgent(i);
     AgentRecord& rec = agents_[i];
@@ -93,29 +95,40 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
     rec.sampled = ag->targetState == DT_CROWDAGENT_TARGET_NONE;
     if (!rec.sampled) {
       rec.known = false;
+      allCalm = false;
       continue;
     }
     rec.before = Snapshot::Of(*ag);
     anyStill = anyStill || (rec.known && rec.unchanged);
+    // Calm: a step, then the game, left it as it was, and it is not going anywhere.
+    rec.calm = rec.known && rec.unchanged && rec.before == rec.after && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+               Placeable(*ag);
+    allCalm = allCalm && rec.calm && rec.group >= 0;
   }
   // Nobody can rest this step; the groups are worked out again once someone stands still.
   if (!anyStill) {
     for (AgentRecord& rec : agents_) rec.group = -1;
     return resting_;
   }
+  // Everyone as they were, and nobody came or went since the groups were last worked out
+  // (a newcomer is not yet known): the groups are the same and all of them rest.
+  if (allCalm && active_.size() == lastCount) {
+    for (const auto& [i, ag] : active_) resting_[i] = true;
+    return resting_;
+  }
   FormGroups();
 
-  // A group rests when every member is calm (a step, then the game, left it as it was, and
-  // it is not going anywhere) and it has exactly the members it had at the last step.
+  // A group rests when every member is calm and it has exactly the members it had at the
+  // last step.
   restless_.assign(n, false);
   lastGroup_.assign(n, kUnseen);
   for (const auto& [i, ag] : active_) {
     const AgentRecord& rec = agents_[i];
     const int root = Root(i);
-    const bool calm = rec.sampled && rec.known && rec.unchanged && rec.before == rec.after &&
-                      ag->state == DT_CROWDAGENT_STATE_WALKING && Placeable(*ag);
     if (lastGroup_[root] == kUnseen) lastGroup_[root] = rec.group;
-    if (!calm || rec.group < 0 || rec.group != lastGroup_[root] || rec.groupSize != size_[root]) restless_[root] = true;
+    if (!rec.sampled || !rec.calm || rec.group < 0 || rec.group != lastGroup_[root] || rec.groupSize != size_[root]) {
+      restless_[root] = true;
+    }
   }
   for (const auto& [i, ag] : active_) {
     const int root = Root(i);
