@@ -12,7 +12,7 @@ void CollectWalkableBoxes(const Engine& engine, int layer, std::vector<WalkableB
   for (const SceneObject* obj : engine.objects()) {
     if (obj->layer() != layer || !obj->activeInHierarchy()) continue;
     for (const auto& c : obj->components()) {
-      const auto* box = dynamic_cast<const BoxCollider*>(c.get());
+      const BoxCollider* box = ComponentAs<BoxCollider>(c.get());
       // Geometry counts from the moment its object is in the scene, woken or not: a level's
       // start-up builds the mesh while the rest of the scene is still waking.
       if (!box || !box->enabled() || !obj->inScene()) continue;

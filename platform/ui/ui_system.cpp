@@ -109,7 +109,7 @@ void UiSystem::VisitNode(Transform& node, const Rect& parentRect, UiNodeState st
   SceneObject& obj = node.gameObject();
   if (!obj.activeInHierarchy()) return;
   for (const auto& c : obj.components()) {
-    if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->isActiveAndEnabled()) {
+    if (const CanvasGroup* group = ComponentAs<CanvasGroup>(c.get()); group && group->isActiveAndEnabled()) {
       state.alpha *= std::clamp(group->alpha(), 0.0f, 1.0f);
       state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
       state.interactable = state.interactable && group->interactable();
