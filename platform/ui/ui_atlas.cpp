@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,23 @@ constexpr int kDiscRadius = 64;     // texels; corners stay smooth up to about t
 constexpr int kStepsPerOctave = 8;  // glyph sizes are 2^(1/8) ≈ 9% apart
 constexpr float kMinPixels = 4;
 constexpr float kMaxPixels = 256;   // larger texts scale the 256-pixel bitmaps up
+
+// The disc is the same for every atlas and every clear; work it out once.
+const std::vector<std::uint8_t>& DiscCoverage() {
+  static const std::vector<std::uint8_t> disc = [] {
+    constexpr int d = kDiscRadius * 2;
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(d) * d);
+    for (int j = 0; j < d; ++j) {
+      for (int i = 0; i < d; ++i) {
+        const float dist = std::hypot(i + 0.5f - kDiscRadius, j + 0.5f - kDiscRadius);
+        alpha[static_cast<std::size_t>(j) * d + i] =
+            static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(kDiscRadius - dist + 0.5f, 0.0f, 1.0f)));
+      }
+    }
+    return alpha;
+  }();
+  return disc;
+}
 
 }  // namespace
 
@@ -37,8 +55,13 @@ UiAtlas::UiAtlas(int size) {
 }
 
 void UiAtlas::Clear() {
-  texture_.rgba.assign(static_cast<std::size_t>(texture_.width) * texture_.height * 4, 255);
-  for (std::size_t i = 3; i < texture_.rgba.size(); i += 4) texture_.rgba[i] = 0;
+  // Transparent white everywhere, laid down a row at a time: many times cheaper than texel by
+  // texel on a million texels.
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(texture_.width) * 4, 255);
+  for (std::size_t i = 3; i < row.size(); i += 4) row[i] = 0;
+  texture_.rgba.clear();
+  texture_.rgba.reserve(row.size() * static_cast<std::size_t>(texture_.height));
+  for (int j = 0; j < texture_.height; ++j) texture_.rgba.insert(texture_.rgba.end(), row.begin(), row.end());
   ++texture_.version;
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   overflowed_ = false;
@@ -54,15 +77,7 @@ void UiAtlas::Clear() {
 
   constexpr int d = kDiscRadius * 2;
   Allocate(d, d, x, y);
-  std::vector<std::uint8_t> disc(static_cast<std::size_t>(d) * d);
-  for (int j = 0; j < d; ++j) {
-    for (int i = 0; i < d; ++i) {
-      const float dist = std::hypot(i + 0.5f - kDiscRadius, j + 0.5f - kDiscRadius);
-      disc[static_cast<std::size_t>(j) * d + i] =
-          static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(kDiscRadius - dist + 0.5f, 0.0f, 1.0f)));
-    }
-  }
-  Blit(x, y, d, d, disc.data(), d);
+  Blit(x, y, d, d, DiscCoverage().data(), d);
   discTopLeft_ = Vec2(x, y) / size;
   discBottomRight_ = Vec2(x + d, y + d) / size;
 }
