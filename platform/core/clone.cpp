@@ -12,7 +12,14 @@ namespace {
 
 using Mapping = std::vector<std::pair<const Object*, Object*>>;
 
-SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store, Mapping& map) {
+// What one copy has made so far: every original with its copy, and the copied components on
+// their own, whose fields are the only ones that can hold references.
+struct Copy {
+  Mapping map;
+  std::vector<Component*> components;
+};
+
+SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store, Copy& copy) {
   store.push_back(std::make_unique<SceneObject>(engine, src.name()));
   SceneObject& dst = *store.back();
   dst.SetTag(src.tag());
@@ -23,15 +30,16 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
   t.SetLocalPosition(s.localPosition());
   t.SetLocalRotation(s.localRotation());
   t.SetLocalScale(s.localScale());
-  map.emplace_back(&src, &dst);
-  map.emplace_back(&s, &t);
+  copy.map.emplace_back(&src, &dst);
+  copy.map.emplace_back(&s, &t);
   for (const auto& c : src.components()) {
-    std::unique_ptr<Component> copy = c->Clone();
-    map.emplace_back(c.get(), copy.get());
-    dst.AddComponent(std::move(copy));
+    std::unique_ptr<Component> component = c->Clone();
+    copy.map.emplace_back(c.get(), component.get());
+    copy.components.push_back(component.get());
+    dst.AddComponent(std::move(component));
   }
   for (const Transform* child : s.children()) {
-    SceneObject& childCopy = CopyNode(child->gameObject(), engine, store, map);
+    SceneObject& childCopy = CopyNode(child->gameObject(), engine, store, copy);
     childCopy.transform().SetParent(&t, false);
   }
   return dst;
@@ -67,28 +75,26 @@ class Remapper final : public FieldVisitor {
 }  // namespace
 
 namespace {
-void RemapAll(Mapping& map) {
-  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  Remapper remap(map);
-  for (const auto& [src, dst] : map) {
-    if (auto* c = dynamic_cast<Component*>(dst); c && c != &c->gameObject().transform()) c->VisitFields(remap);
-  }
+void RemapAll(Copy& copy) {
+  std::sort(copy.map.begin(), copy.map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Remapper remap(copy.map);
+  for (Component* c : copy.components) c->VisitFields(remap);
 }
 }  // namespace
 
 SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store) {
-  Mapping map;
-  map.reserve(16);
-  SceneObject& root = CopyNode(original, engine, store, map);
-  RemapAll(map);
+  Copy copy;
+  copy.map.reserve(16);
+  SceneObject& root = CopyNode(original, engine, store, copy);
+  RemapAll(copy);
   return root;
 }
 
 std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store) {
-  Mapping map;
+  Copy copy;
   std::vector<SceneObject*> roots;
-  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, map));
-  RemapAll(map);
+  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, copy));
+  RemapAll(copy);
   return roots;
 }
 
