@@ -16,13 +16,20 @@ constexpr float kTwoPi = 6.28318531f;
 
 using P = CharacterPart;
 
-// The same turn as `Euler`, minus the work for the axes a pose leaves alone: most turn about
-// one axis or two, and a crowd evaluates hundreds of them a frame.
+// The same turn as `Euler`, minus the work for the axes a pose leaves alone (and the product
+// with no turn at all before the first): most turn about one axis or two, and a crowd
+// evaluates hundreds of them a frame.
 Quat Turn(float x, float y, float z) {
   Quat q(1, 0, 0, 0);
-  if (y != 0) q = glm::angleAxis(glm::radians(y), kUp);
-  if (x != 0) q = q * glm::angleAxis(glm::radians(x), kRight);
-  if (z != 0) q = q * glm::angleAxis(glm::radians(z), kForward);
+  bool turned = false;
+  const auto then = [&](float degrees, const Vec3& axis) {
+    const Quat step = glm::angleAxis(glm::radians(degrees), axis);
+    q = turned ? q * step : step;
+    turned = true;
+  };
+  if (y != 0) then(y, kUp);
+  if (x != 0) then(x, kRight);
+  if (z != 0) then(z, kForward);
   return q;
 }
 Quat Turn(const Vec3& degrees) { return Turn(degrees.x, degrees.y, degrees.z); }
