@@ -91,11 +91,14 @@ void Animator::Advance(float deltaSeconds, SharedPose& shared) {
   if (clip_ == &RunClip() && !run_) Enter(IdleClip());
 
   stateTime_ += deltaSeconds;
+  loopTime_ += deltaSeconds;
   fadeTime_ += deltaSeconds;
   if (clip_->end == ClipEnd::ToLocomotion && stateTime_ >= clip_->length) Enter(run_ ? RunClip() : IdleClip());
 
-  const float t =
-      clip_->end == ClipEnd::Loop ? std::fmod(stateTime_, clip_->length) : std::min(stateTime_, clip_->length);
+  // A looping clip's time wraps as it goes: a division per character per frame costs more
+  // than the pose it picks.
+  if (loopTime_ >= clip_->length) loopTime_ = std::fmod(loopTime_, clip_->length);
+  const float t = clip_->end == ClipEnd::Loop ? loopTime_ : std::min(stateTime_, clip_->length);
   // A clip's pose depends on its time alone.
   if (shared.clip != clip_ || shared.time != t) {
     shared.clip = clip_;
@@ -125,6 +128,7 @@ void Animator::Enter(const ProceduralClip& clip) {
   fadeTime_ = 0;
   clip_ = &clip;
   stateTime_ = 0;
+  loopTime_ = 0;
 }
 
 // Only what changed is written: most clips leave some parts still (idle legs, unshifted

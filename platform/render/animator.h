@@ -72,6 +72,7 @@ class Animator final : public ComponentOf<Animator, Component> {
 
   const ProceduralClip* clip_;
   float stateTime_ = 0;
+  float loopTime_ = 0;  // stateTime_ wrapped to the clip's length
   bool run_ = false;
   // The cross-fade starts from the pose at the moment of the change.
   CharacterPose fadeFrom_;
