@@ -284,6 +284,30 @@ TEST_F(PhysicsContacts, APairNeedsABodyOnOneSide) {
   EXPECT_EQ(heard, (Journal{"obstacle<crowdTile", "crowdTile<obstacle"}));
 }
 
+// Neither collider moves: only the body above the stone comes and goes, by a body added to its
+// holder and by the stone changing parents in place.
+TEST_F(PhysicsContacts, StillCollidersHearOfTheBodyTheyComeUnder) {
+  Box("tile", Vec3(0), Vec3(1), Body::None);
+  SceneObject& holder = engine.CreateObject("holder");
+  SceneObject& shelf = engine.CreateObject("shelf");
+  SceneObject& stone = Box("stone", Vec3(0.5f, 0, 0), Vec3(1), Body::None);
+  stone.transform().SetParent(&holder.transform());
+  Step(2);
+  EXPECT_TRUE(heard.empty());
+
+  holder.AddComponent<RigidBody>().SetIsKinematic(true);
+  Step();
+  EXPECT_EQ(heard, (Journal{"tile<stone", "stone<tile"}));
+
+  heard.clear();
+  stone.transform().SetParent(&shelf.transform());
+  Step();
+  EXPECT_TRUE(heard.empty());
+  stone.transform().SetParent(&holder.transform());
+  Step();
+  EXPECT_EQ(heard, (Journal{"tile<stone", "stone<tile"}));
+}
+
 TEST_F(PhysicsContacts, CollidersAttachedToOneBodyIgnoreEachOther) {
   SceneObject& body = Box("body", Vec3(0));
   SceneObject& limb = engine.CreateObject("limb", &body.transform());
