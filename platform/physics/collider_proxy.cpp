@@ -226,18 +226,25 @@ int DecideByDistance(btScalar distanceSquared, btScalar reach) {
 
 // The two ends of a capsule's axis segment (its core) at `pose`.
 void CapsuleEnds(const btCapsuleShape& c, const btTransform& pose, btVector3& from, btVector3& to) {
-  btVector3 half(0, 0, 0);
-  half[c.getUpAxis()] = c.getHalfHeight();
-  from = pose(-half);
-  to = pose(half);
+  const btVector3 half = pose.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
+  from = pose.getOrigin() - half;
+  to = pose.getOrigin() + half;
 }
 
 // Two capsules overlap when their axis segments come closer than the sum of the radii.
 int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
+  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
+  // The segments' middles bound their distance from above, and from below less both half
+  // lengths: characters pressed together in a crowd are settled by that alone.
+  const btScalar middles = (poseB.getOrigin() - poseA.getOrigin()).length();
+  if (const int decided = DecideByDistance(middles * middles, reach); decided == 1) return 1;
+  if (const btScalar least = middles - a.getHalfHeight() - b.getHalfHeight(); least > 0 && DecideByDistance(least * least, reach) == 0) {
+    return 0;
+  }
   btVector3 a0, a1, b0, b1;
   CapsuleEnds(a, poseA, a0, a1);
   CapsuleEnds(b, poseB, b0, b1);
-  return DecideByDistance(SegmentDistanceSquared(a0, a1, b0, b1), a.getRadius() + b.getRadius() - kTouchSlop);
+  return DecideByDistance(SegmentDistanceSquared(a0, a1, b0, b1), reach);
 }
 
 // Closest distance, squared, between segment p0-p1 and the box of half extents `half` centred
