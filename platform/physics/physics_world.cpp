@@ -69,9 +69,12 @@ struct PhysicsWorld::Impl {
   }
 
   // A body moves the first enabled collider on its own object; bodies and colliders come and
-  // go, so the link is settled again before the step that needs it.
+  // go, so the link is settled again before the step that needs it, for the bodies whose
+  // object's colliders changed.
   void ResolveBodies() {
     for (RigidBody* body : bodies) {
+      if (!body->driverStale_) continue;
+      body->driverStale_ = false;
       ColliderProxy* driver = FirstProxyOn(body->gameObject());
       if (driver == body->driver_) continue;
       if (ColliderProxy* old = body->driver_) {
@@ -221,7 +224,11 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.proxy_ = proxy.get();
   impl_->pairs.Add(*proxy);
   impl_->proxies.push_back(std::move(proxy));
-  impl_->bodiesChanged = true;
+  // Only a body on the collider's own object may take it as its shape.
+  if (auto owner = impl_->owners.find(&collider.gameObject()); owner != impl_->owners.end()) {
+    owner->second->driverStale_ = true;
+    impl_->bodiesChanged = true;
+  }
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -231,7 +238,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   impl_->dynamics.Apply(*proxy, ColliderProxy::Mode::QueryOnly, false);
   if (proxy->drives) {
     proxy->drives->driver_ = nullptr;
-    impl_->bodiesChanged = true;  // another collider on the object may take over the body
+    proxy->drives->driverStale_ = true;  // another collider on the object may take over the body
+    impl_->bodiesChanged = true;
   }
   collider.proxy_ = nullptr;
   auto& proxies = impl_->proxies;
@@ -244,6 +252,7 @@ void PhysicsWorld::Add(RigidBody& body) {
     return;
   }
   ++impl_->bodyChanges;
+  body.driverStale_ = true;
   impl_->bodies.push_back(&body);
   impl_->bodiesChanged = true;
 }
