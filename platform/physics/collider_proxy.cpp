@@ -208,29 +208,100 @@ btScalar SegmentDistanceSquared(const btVector3& p0, const btVector3& p1, const 
   return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
 }
 
-// Two capsules overlap when their axis segments come closer than the sum of the radii. Only a
-// pair that clears that bound by a wide margin either way is decided here; the rest go to GJK,
-// so the answer never differs from the general test's. Returns 1 overlap, 0 apart, -1 undecided.
-int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
-  // Far above the float error of either computation at level-sized coordinates, far below a
-  // character's size.
-  constexpr btScalar kUndecided = 1e-3f;
-  auto ends = [](const btCapsuleShape& c, const btTransform& pose, btVector3& from, btVector3& to) {
-    btVector3 half(0, 0, 0);
-    half[c.getUpAxis()] = c.getHalfHeight();
-    from = pose(-half);
-    to = pose(half);
-  };
-  btVector3 a0, a1, b0, b1;
-  ends(a, poseA, a0, a1);
-  ends(b, poseB, b0, b1);
-  const btScalar d2 = SegmentDistanceSquared(a0, a1, b0, b1);
-  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
+// Far above the float error of a closed-form distance or of GJK at level-sized coordinates, far
+// below a character's size: a pair whose distance clears the contact bound by this much either
+// way is decided in closed form, the rest go to GJK, so the answer never differs from the
+// general test's.
+constexpr btScalar kUndecided = 1e-3f;
+
+// Decides a contact from the squared distance between two shapes' cores and the reach of their
+// rounding (already less the slop): 1 overlap, 0 apart, -1 too close to call.
+int DecideByDistance(btScalar distanceSquared, btScalar reach) {
   const btScalar far = reach + kUndecided;
-  if (d2 > far * far) return 0;
+  if (distanceSquared > far * far) return 0;
   const btScalar near = reach - kUndecided;
-  if (near > 0 && d2 < near * near) return 1;
+  if (near > 0 && distanceSquared < near * near) return 1;
   return -1;
+}
+
+// The two ends of a capsule's axis segment (its core) at `pose`.
+void CapsuleEnds(const btCapsuleShape& c, const btTransform& pose, btVector3& from, btVector3& to) {
+  const btVector3 half = pose.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
+  from = pose.getOrigin() - half;
+  to = pose.getOrigin() + half;
+}
+
+// Two capsules overlap when their axis segments come closer than the sum of the radii.
+int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
+  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
+  // The segments' middles bound their distance from above, and from below less both half
+  // lengths: characters pressed together in a crowd are settled by that alone.
+  const btScalar middles = (poseB.getOrigin() - poseA.getOrigin()).length();
+  if (const int decided = DecideByDistance(middles * middles, reach); decided == 1) return 1;
+  if (const btScalar least = middles - a.getHalfHeight() - b.getHalfHeight(); least > 0 && DecideByDistance(least * least, reach) == 0) {
+    return 0;
+  }
+  btVector3 a0, a1, b0, b1;
+  CapsuleEnds(a, poseA, a0, a1);
+  CapsuleEnds(b, poseB, b0, b1);
+  return DecideByDistance(SegmentDistanceSquared(a0, a1, b0, b1), reach);
+}
+
+// Closest distance, squared, between segment p0-p1 and the box of half extents `half` centred
+// at the origin along the axes. Along the segment the squared distance to the box is convex and,
+// between the points where the segment crosses a face plane, one quadratic; the least of the
+// pieces' minima is the exact answer.
+btScalar SegmentBoxDistanceSquared(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+  const btVector3 d = p1 - p0;
+  btScalar cuts[8];
+  int n = 0;
+  cuts[n++] = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    for (const btScalar face : {-half[i], half[i]}) {
+      const btScalar t = (face - p0[i]) / d[i];
+      if (!(t > 0 && t < 1)) continue;
+      int k = n++;
+      for (; cuts[k - 1] > t; --k) cuts[k] = cuts[k - 1];
+      cuts[k] = t;
+    }
+  }
+  cuts[n++] = 1;
+  auto distanceSquaredAt = [&](btScalar t) {
+    btScalar sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar out = btFabs(p0[i] + t * d[i]) - half[i];
+      if (out > 0) sum += out * out;
+    }
+    return sum;
+  };
+  btScalar best = BT_LARGE_FLOAT;
+  for (int k = 0; k + 1 < n; ++k) {
+    // Which faces the piece lies beyond, read at its middle; the piece's quadratic is least
+    // where its derivative vanishes, kept within the piece.
+    const btScalar mid = 0.5f * (cuts[k] + cuts[k + 1]);
+    btScalar slope = 0;
+    btScalar curvature = 0;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar x = p0[i] + mid * d[i];
+      if (btFabs(x) > half[i]) {
+        slope += (p0[i] - (x > 0 ? half[i] : -half[i])) * d[i];
+        curvature += d[i] * d[i];
+      }
+    }
+    const btScalar t = curvature > 0 ? btClamped(-slope / curvature, cuts[k], cuts[k + 1]) : mid;
+    best = std::min(best, distanceSquaredAt(t));
+  }
+  return best;
+}
+
+// A capsule overlaps a box when its axis segment comes closer to the box than its radius.
+int CapsuleBoxOverlap(const btCapsuleShape& capsule, const btTransform& capsulePose, const btBoxShape& box,
+                      const btTransform& boxPose) {
+  btVector3 from, to;
+  CapsuleEnds(capsule, capsulePose, from, to);
+  const btScalar d2 = SegmentBoxDistanceSquared(boxPose.invXform(from), boxPose.invXform(to), box.getHalfExtentsWithoutMargin());
+  return DecideByDistance(d2, capsule.getMargin() + box.getMargin() - kTouchSlop);
 }
 
 }  // namespace
@@ -241,6 +312,14 @@ bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btCon
   }
   if (a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && b.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
     const int decided = CapsulesOverlap(static_cast<const btCapsuleShape&>(a), poseA, static_cast<const btCapsuleShape&>(b), poseB);
+    if (decided >= 0) return decided == 1;
+  }
+  if (a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const int decided = CapsuleBoxOverlap(static_cast<const btCapsuleShape&>(a), poseA, static_cast<const btBoxShape&>(b), poseB);
+    if (decided >= 0) return decided == 1;
+  }
+  if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const int decided = CapsuleBoxOverlap(static_cast<const btCapsuleShape&>(b), poseB, static_cast<const btBoxShape&>(a), poseA);
     if (decided >= 0) return decided == 1;
   }
   // GJK on the shapes' cores (a capsule's segment, a sphere's centre, a box), then the rounding

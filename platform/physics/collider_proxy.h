@@ -59,6 +59,7 @@ struct ColliderProxy {
   std::uint64_t poseChanges = kNoTransformPose;
   Vec3 poseCenter{0, 0, 0};
   const SceneObject* bodyOwner = nullptr;  // object of the body this collider is attached to
+  std::uint64_t ownerBodyChanges = 0;      // the world's count of body changes `bodyOwner` was found at
   RigidBody* drives = nullptr;             // the body whose shape this collider is
   Mode mode = Mode::QueryOnly;
   std::unique_ptr<btRigidBody> simBody;  // present once the simulation has held it

@@ -56,6 +56,11 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
+  void FindBodyOwner(ColliderProxy& p) const {
+    p.bodyOwner = BodyOwnerOf(*p.collider);
+    p.ownerBodyChanges = bodyChanges;
+  }
+
   static ColliderProxy* FirstProxyOn(const SceneObject& obj) {
     for (const auto& c : obj.components()) {
       if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->proxy_) return collider->proxy_;
@@ -64,9 +69,12 @@ struct PhysicsWorld::Impl {
   }
 
   // A body moves the first enabled collider on its own object; bodies and colliders come and
-  // go, so the link is settled again before the step that needs it.
+  // go, so the link is settled again before the step that needs it, for the bodies whose
+  // object's colliders changed.
   void ResolveBodies() {
     for (RigidBody* body : bodies) {
+      if (!body->driverStale_) continue;
+      body->driverStale_ = false;
       ColliderProxy* driver = FirstProxyOn(body->gameObject());
       if (driver == body->driver_) continue;
       if (ColliderProxy* old = body->driver_) {
@@ -98,11 +106,14 @@ struct PhysicsWorld::Impl {
     }
     for (auto& owned : proxies) {
       ColliderProxy& p = *owned;
-      p.bodyOwner = BodyOwnerOf(*p.collider);
+      const bool poseFollows = p.PoseFollowsTransform();
+      // The body a collider belongs to changes only with the bodies or with the hierarchy above
+      // it, and a change to the hierarchy moves the transform's change count on.
+      if (!poseFollows || p.ownerBodyChanges != bodyChanges) FindBodyOwner(p);
       const ColliderProxy::Mode want = WantedMode(p);
       // Most colliders stand still: a shape and pose worked out from an unchanged transform
       // would come out the same again.
-      if (want == p.mode && want != ColliderProxy::Mode::Dynamic && !p.collider->shapeChanged_ && p.PoseFollowsTransform()) {
+      if (want == p.mode && want != ColliderProxy::Mode::Dynamic && !p.collider->shapeChanged_ && poseFollows) {
         dynamics.Apply(p, want, false);
         continue;
       }
@@ -153,6 +164,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> proxies;  // in the order they were enabled
   std::vector<RigidBody*> bodies;
   std::unordered_map<const SceneObject*, RigidBody*> owners;  // objects carrying a body
+  std::uint64_t bodyChanges = 0;                              // grows as bodies join or leave `owners`
   bool bodiesChanged = false;
   std::vector<ContactPair> began;
   std::vector<Pending> pending;
@@ -208,11 +220,15 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.shapeChanged_ = true;
   proxy->RefreshShape();
   proxy->SetPoseFromTransform();
-  proxy->bodyOwner = impl_->BodyOwnerOf(collider);
+  impl_->FindBodyOwner(*proxy);
   collider.proxy_ = proxy.get();
   impl_->pairs.Add(*proxy);
   impl_->proxies.push_back(std::move(proxy));
-  impl_->bodiesChanged = true;
+  // Only a body on the collider's own object may take it as its shape.
+  if (auto owner = impl_->owners.find(&collider.gameObject()); owner != impl_->owners.end()) {
+    owner->second->driverStale_ = true;
+    impl_->bodiesChanged = true;
+  }
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -222,7 +238,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   impl_->dynamics.Apply(*proxy, ColliderProxy::Mode::QueryOnly, false);
   if (proxy->drives) {
     proxy->drives->driver_ = nullptr;
-    impl_->bodiesChanged = true;  // another collider on the object may take over the body
+    proxy->drives->driverStale_ = true;  // another collider on the object may take over the body
+    impl_->bodiesChanged = true;
   }
   collider.proxy_ = nullptr;
   auto& proxies = impl_->proxies;
@@ -234,6 +251,8 @@ void PhysicsWorld::Add(RigidBody& body) {
     impl_->engine.log().Write(LogLevel::Error, "'" + body.gameObject().name() + "' has more than one RigidBody; only the first counts");
     return;
   }
+  ++impl_->bodyChanges;
+  body.driverStale_ = true;
   impl_->bodies.push_back(&body);
   impl_->bodiesChanged = true;
 }
@@ -250,6 +269,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
     body.driver_ = nullptr;
   }
   impl_->owners.erase(it);
+  ++impl_->bodyChanges;
   std::erase(impl_->bodies, &body);
   impl_->bodiesChanged = true;
 }

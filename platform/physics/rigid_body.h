@@ -91,6 +91,7 @@ class RigidBody final : public ComponentOf<RigidBody, Component> {
   Vec3 angularImpulse_{0, 0, 0};
   Vec3 angularVelocityChange_{0, 0, 0};
   ColliderProxy* driver_ = nullptr;  // the collider whose shape the simulation moves
+  bool driverStale_ = true;          // the colliders on the object changed since `driver_` was chosen
   bool warnedNoCollider_ = false;
 };
 

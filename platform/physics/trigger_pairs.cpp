@@ -62,13 +62,13 @@ void TriggerPairs::Remove(ColliderProxy& proxy) {
 }
 
 void TriggerPairs::SortSweep() {
-  // Sweep along the axis the colliders spread most on, so few bounds overlap on it.
+  // Sweep along the axis the colliders spread most on, so few bounds overlap on it. The low
+  // corners spread as the colliders do; which axis is swept changes the work, not the pairs.
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 hi = -lo;
   for (const ColliderProxy* p : sweep_) {
-    const btVector3 centre = (p->aabbMin + p->aabbMax) * 0.5f;
-    lo.setMin(centre);
-    hi.setMax(centre);
+    lo.setMin(p->aabbMin);
+    hi.setMax(p->aabbMin);
   }
   const int axis = sweep_.empty() ? axis_ : (hi - lo).maxAxis();
   auto before = [axis](const ColliderProxy* a, const ColliderProxy* b) { return a->aabbMin[axis] < b->aabbMin[axis]; };

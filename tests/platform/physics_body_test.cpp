@@ -146,6 +146,34 @@ TEST_F(PhysicsBodies, DestroyedBodyStopsMovingItsObject) {
   EXPECT_EQ(jewel.position(), left);
 }
 
+// A body falls only while its own object has an enabled collider, whichever one it is, and as
+// colliders are added, switched off and on again.
+TEST_F(PhysicsBodies, BodyMovesWithWhicheverColliderItsObjectHas) {
+  SceneObject& obj = engine.CreateObject("jewel");
+  obj.transform().SetPosition(Vec3(0, 50, 0));
+  obj.AddComponent<RigidBody>();
+  float y = obj.transform().position().y;
+  auto fell = [&] {
+    Step(5);
+    const float now = obj.transform().position().y;
+    const bool moved = now < y;
+    y = now;
+    return moved;
+  };
+  EXPECT_FALSE(fell()) << "no collider yet";
+  auto& sphere = obj.AddComponent<SphereCollider>();
+  EXPECT_TRUE(fell()) << "a sphere added";
+  auto& box = obj.AddComponent<BoxCollider>();
+  box.SetIsTrigger(true);  // a solid second collider would stand in the first one's way
+  EXPECT_TRUE(fell()) << "a box added after the sphere";
+  sphere.SetEnabled(false);
+  EXPECT_TRUE(fell()) << "the box took over from the sphere";
+  box.SetEnabled(false);
+  EXPECT_FALSE(fell()) << "both switched off";
+  sphere.SetEnabled(true);
+  EXPECT_TRUE(fell()) << "the sphere back on";
+}
+
 // Bodies bounce off solid colliders; triggers let them through.
 TEST_F(PhysicsBodies, SolidsStopBodiesAndTriggersDoNot) {
   for (const bool trigger : {false, true}) {

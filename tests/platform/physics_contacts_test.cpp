@@ -162,6 +162,50 @@ TEST_F(PhysicsContacts, CapsulesReportOnlyRealOverlaps) {
   }
 }
 
+struct CapsuleBoxCase {
+  const char* name;
+  Vec3 boxEulerDegrees;  // a unit box at the origin, turned
+  Vec3 position;         // of a capsule of radius 0.2 and height 1
+  Vec3 eulerDegrees;
+  bool overlaps;
+};
+
+// Capsules against turned boxes, across edges and corners: each capsule sits about a centimetre
+// inside or outside the box, so its side, its rounded ends and the box's corners all decide.
+TEST_F(PhysicsContacts, CapsulesMeetBoxesOnTheirExactShapes) {
+  const CapsuleBoxCase cases[] = {
+      {"beside a turned box's corner, clear", {0, 45, 0}, {0.92f, 0, 0}, {0, 0, 0}, false},
+      {"beside a turned box's corner, pressed in", {0, 45, 0}, {0.89f, 0, 0}, {0, 0, 0}, true},
+      {"lying just above the top face", {0, 0, 0}, {0, 0.71f, 0}, {0, 0, 90}, false},
+      {"lying sunk into the top face", {0, 0, 0}, {0, 0.69f, 0}, {0, 0, 90}, true},
+      {"end under the bottom corner, clear", {0, 0, 0}, {0.6f, -1.0f, 0.6f}, {0, 0, 0}, false},
+      {"end under the bottom corner, reaching it", {0, 0, 0}, {0.55f, -0.95f, 0.55f}, {0, 0, 0}, true},
+      {"right through the box", {0, 0, 0}, {0, 0, 0}, {30, 0, 60}, true},
+      {"along a tilted box's top edge, clear", {0, 0, 45}, {0, 0.92f, 0}, {90, 0, 0}, false},
+      {"along a tilted box's top edge, pressed in", {0, 0, 45}, {0, 0.89f, 0}, {90, 0, 0}, true},
+      {"skewed past a corner, clear", {0, 0, 0}, {0.65f, 0.65f, 0.55f}, {0, 45, 45}, false},
+      {"skewed past a corner, grazing it", {0, 0, 0}, {0.63f, 0.63f, 0.55f}, {0, 45, 45}, true},
+      {"skewed past a box turned every way, clear", {20, 30, 10}, {0.8f, 0.6f, 0.5f}, {0, 45, 45}, false},
+      {"skewed past a box turned every way, grazing it", {20, 30, 10}, {0.75f, 0.6f, 0.5f}, {0, 45, 45}, true},
+  };
+  for (const CapsuleBoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& box = Box("box", Vec3(0));
+    box.transform().SetEulerAngles(c.boxEulerDegrees);
+    SceneObject& other = Place("other", c.position, Body::None);
+    other.transform().SetEulerAngles(c.eulerDegrees);
+    auto& capsule = other.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.2f);
+    capsule.SetHeight(1.0f);
+    Step();
+    EXPECT_EQ(heard.size(), c.overlaps ? 2u : 0u);
+    engine.Destroy(box);
+    engine.Destroy(other);
+    Step();
+  }
+}
+
 TEST_F(PhysicsContacts, ReportedOncePerOverlapAndAgainAfterSeparating) {
   SceneObject& mover = Box("mover", Vec3(0));
   Box("still", Vec3(0.5f, 0, 0), Vec3(1), Body::None);
@@ -238,6 +282,30 @@ TEST_F(PhysicsContacts, APairNeedsABodyOnOneSide) {
   crowd.transform().SetPosition(Vec3(-0.5f, 0, 0));
   Step();
   EXPECT_EQ(heard, (Journal{"obstacle<crowdTile", "crowdTile<obstacle"}));
+}
+
+// Neither collider moves: only the body above the stone comes and goes, by a body added to its
+// holder and by the stone changing parents in place.
+TEST_F(PhysicsContacts, StillCollidersHearOfTheBodyTheyComeUnder) {
+  Box("tile", Vec3(0), Vec3(1), Body::None);
+  SceneObject& holder = engine.CreateObject("holder");
+  SceneObject& shelf = engine.CreateObject("shelf");
+  SceneObject& stone = Box("stone", Vec3(0.5f, 0, 0), Vec3(1), Body::None);
+  stone.transform().SetParent(&holder.transform());
+  Step(2);
+  EXPECT_TRUE(heard.empty());
+
+  holder.AddComponent<RigidBody>().SetIsKinematic(true);
+  Step();
+  EXPECT_EQ(heard, (Journal{"tile<stone", "stone<tile"}));
+
+  heard.clear();
+  stone.transform().SetParent(&shelf.transform());
+  Step();
+  EXPECT_TRUE(heard.empty());
+  stone.transform().SetParent(&holder.transform());
+  Step();
+  EXPECT_EQ(heard, (Journal{"tile<stone", "stone<tile"}));
 }
 
 TEST_F(PhysicsContacts, CollidersAttachedToOneBodyIgnoreEachOther) {
