@@ -145,7 +145,9 @@ void AgentCrowd::Recreate(int capacity, float maxRadius) {
 unsigned char AgentCrowd::FlagsOf(const NavMeshAgent& agent, bool finalStretch) {
   // No per-frame visibility shortcuts: the grid mesh's few large polygons leave little to cut.
   unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (agent.obstacleAvoidance_ && !finalStretch) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // An agent going nowhere stands: it is pushed aside by others but does not steer round them.
+  const bool going = agent.hasDestination_ && !agent.isStopped_;
+  if (agent.obstacleAvoidance_ && going && !finalStretch) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   return flags;
 }
 

@@ -48,7 +48,8 @@ class NavMeshAgent final : public ComponentOf<NavMeshAgent, Component> {
   /// A stopped agent stands still at once and keeps its destination for when it goes again.
   bool isStopped() const { return isStopped_; }
   void SetIsStopped(bool stopped);
-  /// Whether it steers around other agents (they steer around it either way). Default on.
+  /// Whether it steers around other agents on its way (they steer around it either way; an
+  /// agent stopped or with no destination stands, pushed aside but not steering). Default on.
   bool obstacleAvoidance() const { return obstacleAvoidance_; }
   void SetObstacleAvoidance(bool avoid);
 
