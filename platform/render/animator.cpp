@@ -8,13 +8,14 @@
 #include "platform/core/engine.h"
 #include "platform/render/procedural_clips.h"
 #include "platform/render/render_checks.h"
+#include "platform/render/render_system.h"
 
 namespace platform {
 
 /// Advances every enabled animator once a frame, in the order they were enabled.
 class AnimatorSystem final : public EngineSystem {
  public:
-  explicit AnimatorSystem(Engine& engine) : engine_(engine) {
+  explicit AnimatorSystem(Engine& engine) : engine_(engine), render_(engine.System<RenderSystem>()) {
     animators_.reserve(64);
     engine.AddPhaseHook(Phase::Animation, [this] { AdvanceAll(); });
   }
@@ -25,11 +26,13 @@ class AnimatorSystem final : public EngineSystem {
  private:
   void AdvanceAll() {
     const float dt = engine_.time().deltaTime;
+    const bool drawn = render_.drawing();
     shared_.clip = nullptr;
-    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt, shared_);
+    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->Advance(dt, shared_, drawn);
   }
 
   Engine& engine_;
+  const RenderSystem& render_;  // made before this system, so it goes after it
   std::vector<Animator*> animators_;
   Animator::SharedPose shared_;
 };
@@ -81,9 +84,13 @@ std::string_view Animator::currentState() const { return clip_->name; }
 
 void Animator::OnEnable() { gameObject().engine().System<AnimatorSystem>().Add(*this); }
 
-void Animator::OnDisable() { gameObject().engine().System<AnimatorSystem>().Remove(*this); }
+void Animator::OnDisable() {
+  gameObject().engine().System<AnimatorSystem>().Remove(*this);
+  // Left where they are, the parts show the pose it stopped in, drawn or not.
+  if (bound_ && !posed_) Apply(pose_);
+}
 
-void Animator::Advance(float deltaSeconds, SharedPose& shared) {
+void Animator::Advance(float deltaSeconds, SharedPose& shared, bool drawn) {
   // Stopped time (a paused game) leaves every pose exactly as it is.
   if (!(deltaSeconds > 0)) return;
   if (!bound_) Bind();
@@ -107,8 +114,22 @@ void Animator::Advance(float deltaSeconds, SharedPose& shared) {
     clip_->pose(t, shared.pose);
   }
   const CharacterPose& target = shared.pose;
-  Apply(fadeTime_ < kCrossFadeSeconds ? Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_))
-                                      : target);
+  if (fadeTime_ < kCrossFadeSeconds) {
+    Show(Blend(fadeFrom_, target, glm::smoothstep(0.0f, kCrossFadeSeconds, fadeTime_)), drawn);
+  } else {
+    Show(target, drawn);
+  }
+}
+
+void Animator::Show(const CharacterPose& pose, bool drawn) {
+  if (drawn) {
+    Apply(pose);
+    return;
+  }
+  // Nobody sees this frame: the pose is kept for the cross-fades, and the parts are all posed
+  // on the next frame that is drawn.
+  pose_ = pose;
+  posed_ = false;
 }
 
 void Animator::Bind() {

@@ -10,6 +10,11 @@
 ///
 /// Animators advance in Phase::Animation by the scaled frame time while enabled; a disabled
 /// animator leaves the parts where they are. Parts that are missing or gone are skipped.
+///
+/// The parts are what the picture shows, and nothing else reads them: they are posed only in
+/// frames that are drawn (the renderer has a device). The clips advance every frame all the
+/// same, so a drawn frame shows the pose it would have had; a run that draws nothing (headless)
+/// skips the work only the picture needed.
 
 #include <array>
 #include <string_view>
@@ -65,9 +70,10 @@ class Animator final : public ComponentOf<Animator, Component> {
     CharacterPose pose;
   };
 
-  void Advance(float deltaSeconds, SharedPose& shared);
+  void Advance(float deltaSeconds, SharedPose& shared, bool drawn);
   void Bind();
   void Enter(const ProceduralClip& clip);
+  void Show(const CharacterPose& pose, bool drawn);
   void Apply(const CharacterPose& pose);
 
   const ProceduralClip* clip_;
@@ -77,10 +83,10 @@ class Animator final : public ComponentOf<Animator, Component> {
   // The cross-fade starts from the pose at the moment of the change.
   CharacterPose fadeFrom_;
   float fadeTime_ = kCrossFadeSeconds;
-  CharacterPose pose_;  // as last written to the parts
+  CharacterPose pose_;  // as last worked out; written to the parts when posed_
 
   bool bound_ = false;
-  bool posed_ = false;  // the parts have been written since they were found
+  bool posed_ = false;  // the parts show pose_
   float bodyHeight_ = 1;
   std::array<Part, kCharacterPartCount> parts_;
 };

@@ -28,6 +28,8 @@ class RenderSystem final : public EngineSystem {
   /// Draws every frame with `device` from now on (not owned; it must outlive its use or be
   /// replaced first); null draws nothing.
   void SetDevice(RenderDevice* device);
+  /// Whether frames are drawn now: a device is attached.
+  bool drawing() const { return device_ != nullptr; }
   /// What the last frame drawn cost; zeros before the first.
   const RenderStats& stats() const { return stats_; }
 

@@ -17,6 +17,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 
 using namespace platform;
 
@@ -24,6 +25,24 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::size_t kBody = 0, kHead = 1, kArmL = 2, kArmR = 3, kLegL = 4, kLegR = 5;
+
+// Draws every frame into nothing: the parts are posed only in frames that are drawn.
+class BlindDevice final : public RenderDevice {
+ public:
+  RenderStats Draw(const RenderFrame&) override { return {}; }
+};
+
+// An engine whose frames are all drawn, as in the window.
+class DrawnEngine : public Engine {
+ public:
+  explicit DrawnEngine(EngineSettings settings = {}) : Engine(std::move(settings)) { System<RenderSystem>().SetDevice(&device_); }
+  ~DrawnEngine() { System<RenderSystem>().SetDevice(nullptr); }
+  DrawnEngine(const DrawnEngine&) = delete;
+  DrawnEngine& operator=(const DrawnEngine&) = delete;
+
+ private:
+  BlindDevice device_;
+};
 
 // A figure like the character template: the limbs hang under the body, and two parts have a
 // turned rest pose so that clips applied without it would show.
@@ -185,7 +204,7 @@ TEST(Animator, EachClipReadsAsWhatItIsNamed) {
   };
   for (const Look& look : looks) {
     SCOPED_TRACE(look.state);
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine);
     // "Run" is entered through the parameter, like the game does.
     if (std::string(look.state) == "Run")
@@ -200,7 +219,7 @@ TEST(Animator, EachClipReadsAsWhatItIsNamed) {
 
 TEST(Animator, TheTwoDancesDiffer) {
   auto armsOf = [](const char* dance) {
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine);
     rig.animator->Play(dance, 0, true);
     Advance(engine, 0.5);
@@ -212,7 +231,7 @@ TEST(Animator, TheTwoDancesDiffer) {
 }
 
 TEST(Animator, RunParameterMovesBetweenIdleAndRunOnly) {
-  Engine engine;
+  DrawnEngine engine;
   Rig rig = MakeCharacter(engine);
   rig.animator->SetBool("Run", true);
   engine.Tick(kFrame);
@@ -236,7 +255,7 @@ TEST(Animator, OneShotClipsEndAsTheirKindAsks) {
   const Case cases[] = {{"Kick", false, "Idle"}, {"Kick", true, "Run"}, {"Fall", true, "Fall"}, {"Fly", true, "Fly"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + (c.run ? " running" : " standing"));
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine);
     rig.animator->SetBool("Run", c.run);
     engine.Tick(kFrame);
@@ -254,7 +273,7 @@ TEST(Animator, ChangesOfStateBlendInsteadOfJumping) {
   const Change changes[] = {{"Idle", "Fly"}, {"Fly", "Samba"}, {"Samba", "HipHop"}, {"Fly", "Kick"}, {"Run", "Fly"}};
   for (const Change& c : changes) {
     SCOPED_TRACE(std::string(c.from) + " to " + c.to);
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine);
     if (std::string(c.from) == "Run")
       rig.animator->SetBool("Run", true);
@@ -278,7 +297,7 @@ TEST(Animator, ChangesOfStateBlendInsteadOfJumping) {
 }
 
 TEST(Animator, PlayRestartsTheStatePlayingOnlyFromStart) {
-  Engine engine;
+  DrawnEngine engine;
   Rig rig = MakeCharacter(engine);
   rig.animator->Play("Samba", 0, true);
   Advance(engine, 0.5);
@@ -302,7 +321,7 @@ TEST(Animator, FrozenWhileDisabledOrTimeStands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine);
     rig.animator->SetBool("Run", true);
     Advance(engine, 0.3);
@@ -315,6 +334,47 @@ TEST(Animator, FrozenWhileDisabledOrTimeStands) {
     c.freeze(engine, *rig.animator, false);
     Advance(engine, 0.5);
     EXPECT_GT(Lean(Take(rig).turn[kBody]), 60);  // it flies once it runs again
+  }
+}
+
+// Frames nobody sees leave the parts alone; the first one drawn, or the animator stopping,
+// shows exactly what a character drawn all along shows.
+TEST(Animator, UndrawnFramesLeaveThePartsAndTheNextDrawnOneCatchesUp) {
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, Animator&)> show;  // what makes the unseen one's parts show
+  };
+  BlindDevice device;
+  const Case cases[] = {
+      {"a frame is drawn",
+       [&device](Engine& e, Animator&) {
+         e.System<RenderSystem>().SetDevice(&device);
+         e.Tick(kFrame);
+         e.System<RenderSystem>().SetDevice(nullptr);
+       }},
+      {"the animator is disabled", [](Engine& e, Animator& a) {
+         e.Tick(kFrame);
+         a.SetEnabled(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawnEngine seen;
+    Engine unseen;
+    Rig a = MakeCharacter(seen);
+    Rig b = MakeCharacter(unseen);
+    for (Rig* rig : {&a, &b}) rig->animator->SetBool("Run", true);  // a cross-fade, then a stride
+    Advance(seen, 0.1);
+    Advance(unseen, 0.1);
+    for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
+      EXPECT_EQ(b.parts[i]->localRotation(), b.restRotation[i]) << "part " << i << " moved unseen";
+    }
+    seen.Tick(kFrame);
+    c.show(unseen, *b.animator);
+    for (std::size_t i = 0; i < kCharacterPartCount; ++i) {
+      EXPECT_EQ(a.parts[i]->localRotation(), b.parts[i]->localRotation()) << "part " << i;
+      EXPECT_EQ(a.parts[i]->localPosition(), b.parts[i]->localPosition()) << "part " << i;
+    }
   }
 }
 
@@ -331,7 +391,7 @@ TEST(Animator, UnknownNamesWarnAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Engine engine;
+    DrawnEngine engine;
     std::vector<std::string> warnings;
     engine.log().sinks().AddListener([&](LogLevel level, std::string_view text) {
       if (level == LogLevel::Warning) warnings.emplace_back(text);
@@ -350,7 +410,7 @@ TEST(Animator, UnknownNamesWarnAndChangeNothing) {
 }
 
 TEST(Animator, MissingAndDestroyedPartsAreSkipped) {
-  Engine engine;
+  DrawnEngine engine;
   Rig rig = MakeCharacter(engine, 0.75f, {kBody, kHead, kArmR, kLegL});
   rig.animator->SetBool("Run", true);
   const std::vector<Sample> running = Watch(engine, rig, 0.8);
@@ -363,7 +423,7 @@ TEST(Animator, MissingAndDestroyedPartsAreSkipped) {
 }
 
 TEST(Animator, CopyPosesItsOwnParts) {
-  Engine engine;
+  DrawnEngine engine;
   Rig original = MakeCharacter(engine);
   Advance(engine, 0.2);  // the original has found its parts
   SceneObject& copy = engine.Instantiate(*original.root);
@@ -380,7 +440,7 @@ TEST(Animator, ShiftsFollowTheCharactersSize) {
   // The boss is a bigger character: it must land on its back just as a small one does.
   for (float height : {0.4f, 0.75f, 2.5f}) {
     SCOPED_TRACE(height);
-    Engine engine;
+    DrawnEngine engine;
     Rig rig = MakeCharacter(engine, height);
     rig.animator->Play("Fall", 0, true);
     Advance(engine, 2);
@@ -411,7 +471,7 @@ std::pair<float, float> Heights(const SceneObject& root) {
 }
 
 TEST(Animator, CharacterTemplateStandsRunsAndFallsOnTheGround) {
-  Engine engine{EngineSettings{GRIDSWARMER_ASSETS_DIR, "", 0}};
+  DrawnEngine engine{EngineSettings{GRIDSWARMER_ASSETS_DIR, "", 0}};
   SceneObject& character = engine.Instantiate(engine.resources().LoadTemplate("Templates/Character"));
   Animator* animator = character.GetComponent<Animator>();
   ASSERT_NE(animator, nullptr);
