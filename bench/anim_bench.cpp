@@ -9,12 +9,19 @@
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// Draws nothing, but makes every frame a drawn one: characters are posed only in those.
+class BlindDevice final : public RenderDevice {
+ public:
+  RenderStats Draw(const RenderFrame&) override { return {}; }
+};
 
 // A character shaped like the template: the limbs are pivots under the body, each with the
 // object that would carry its mesh.
@@ -42,6 +49,8 @@ Animator& MakeCharacter(Engine& engine, const Vec3& position) {
 
 void BM_Animator(benchmark::State& state) {
   Engine engine;
+  BlindDevice device;
+  engine.System<RenderSystem>().SetDevice(&device);
   const int count = static_cast<int>(state.range(0));
   std::vector<Animator*> crowd;
   for (int i = 0; i < count; ++i) {
@@ -61,6 +70,7 @@ void BM_Animator(benchmark::State& state) {
     run = !run;
     engine.Tick(kFrame);
   }
+  engine.System<RenderSystem>().SetDevice(nullptr);
 }
 BENCHMARK(BM_Animator)->Arg(300)->Unit(benchmark::kMicrosecond);
 
