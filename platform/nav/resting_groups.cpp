@@ -46,6 +46,7 @@ RestingGroups::Snapshot RestingGroups::Snapshot::Of(const dtCrowdAgent& ag) {
   s.firstPoly = ag.corridor.getFirstPoly();
   s.updateFlags = ag.params.updateFlags;
   s.avoidanceType = ag.params.obstacleAvoidanceType;
+  s.filterType = ag.params.queryFilterType;
   s.state = ag.state;
   s.targetState = ag.targetState;
   return s;
@@ -53,7 +54,7 @@ RestingGroups::Snapshot RestingGroups::Snapshot::Of(const dtCrowdAgent& ag) {
 
 // Bit for bit: a zero's sign or a NaN's payload can steer a step as well as any other value.
 bool RestingGroups::Snapshot::operator==(const Snapshot& other) const {
-  static_assert(sizeof(Snapshot) == 30 * 4, "no padding between the compared fields");
+  static_assert(sizeof(Snapshot) == 31 * 4, "no padding between the compared fields");
   return std::memcmp(this, &other, sizeof(Snapshot)) == 0;
 }
 

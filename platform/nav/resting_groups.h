@@ -31,7 +31,7 @@ class RestingGroups {
   struct Snapshot {
     float npos[3], vel[3], nvel[3], dvel[3], boundaryCenter[3], corridorPos[3];
     float desiredSpeed, radius, height, maxAcceleration, maxSpeed, collisionQueryRange, separationWeight;
-    std::uint32_t firstPoly, updateFlags, avoidanceType, state, targetState;
+    std::uint32_t firstPoly, updateFlags, avoidanceType, filterType, state, targetState;
 
     static Snapshot Of(const dtCrowdAgent& ag);
     bool operator==(const Snapshot& other) const;
