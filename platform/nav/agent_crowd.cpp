@@ -87,7 +87,6 @@ bool AgentCrowd::Seat(NavMeshAgent& agent, const Vec3& position, bool keepMotion
     }
     const dtCrowdAgentParams params = ParamsOf(agent);
     agent.crowdIndex_ = crowd_->addAgent(nearest, &params);
-    resting_.Forget(agent.crowdIndex_);
     agent.settingsChanged_ = false;
     ++seated_;
   }
