@@ -82,33 +82,22 @@ Rect RectTransform::Sync(const Rect& parentRect) {
   return RectIn(parentRect);
 }
 
-void RectTransform::SetAnchorMin(const Vec2& value) {
+// A parent's rectangle does not depend on its child's anchors, pivot or size: worked out once,
+// it serves the placement before the change and the one after.
+void RectTransform::Resize(Vec2& field, const char* what, const Vec2& value) {
   const Rect parentRect = ParentRectOf(transform());
   Sync(parentRect);
-  anchorMin_ = RequireFinite("RectTransform::SetAnchorMin", value);
+  field = RequireFinite(what, value);
   Sync(parentRect);
 }
 
-void RectTransform::SetAnchorMax(const Vec2& value) {
-  const Rect parentRect = ParentRectOf(transform());
-  Sync(parentRect);
-  anchorMax_ = RequireFinite("RectTransform::SetAnchorMax", value);
-  Sync(parentRect);
-}
+void RectTransform::SetAnchorMin(const Vec2& value) { Resize(anchorMin_, "RectTransform::SetAnchorMin", value); }
 
-void RectTransform::SetPivot(const Vec2& value) {
-  const Rect parentRect = ParentRectOf(transform());
-  Sync(parentRect);
-  pivot_ = RequireFinite("RectTransform::SetPivot", value);
-  Sync(parentRect);
-}
+void RectTransform::SetAnchorMax(const Vec2& value) { Resize(anchorMax_, "RectTransform::SetAnchorMax", value); }
 
-void RectTransform::SetSizeDelta(const Vec2& value) {
-  const Rect parentRect = ParentRectOf(transform());
-  Sync(parentRect);
-  sizeDelta_ = RequireFinite("RectTransform::SetSizeDelta", value);
-  Sync(parentRect);
-}
+void RectTransform::SetPivot(const Vec2& value) { Resize(pivot_, "RectTransform::SetPivot", value); }
+
+void RectTransform::SetSizeDelta(const Vec2& value) { Resize(sizeDelta_, "RectTransform::SetSizeDelta", value); }
 
 void RectTransform::SetAnchoredPosition(const Vec2& value) {
   RequireFinite("RectTransform::SetAnchoredPosition", value);

@@ -60,6 +60,8 @@ class RectTransform final : public ComponentOf<RectTransform, Component> {
   void VisitFields(FieldVisitor& v) override;
 
  private:
+  // Sets one of the fields that shape the rectangle, keeping the element where it stands.
+  void Resize(Vec2& field, const char* what, const Vec2& value);
   Vec2 AnchorPoint(const Rect& parentRect) const;
   // The anchored position as the transform stands now, before the next Sync writes it down.
   Vec2 CurrentAnchoredPosition(const Rect& parentRect) const;
