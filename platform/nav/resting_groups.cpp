@@ -96,6 +96,7 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
     rec.sampled = ag->targetState == DT_CROWDAGENT_TARGET_NONE;
     if (!rec.sampled) {
       rec.known = false;
+      rec.calm = false;
       allCalm = false;
       continue;
     }
@@ -127,9 +128,7 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
     const AgentRecord& rec = agents_[i];
     const int root = Root(i);
     if (lastGroup_[root] == kUnseen) lastGroup_[root] = rec.group;
-    if (!rec.sampled || !rec.calm || rec.group < 0 || rec.group != lastGroup_[root] || rec.groupSize != size_[root]) {
-      restless_[root] = true;
-    }
+    if (!rec.calm || rec.group < 0 || rec.group != lastGroup_[root] || rec.groupSize != size_[root]) restless_[root] = true;
   }
   for (const auto& [i, ag] : active_) {
     const int root = Root(i);

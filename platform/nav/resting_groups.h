@@ -41,7 +41,7 @@ class RestingGroups {
     bool sampled = false;    // this step found it with no destination, as `before` shows
     bool known = false;      // the last step was recorded for this agent, in `after`
     bool unchanged = false;  // and left it exactly as it found it
-    bool calm = false;       // unchanged since, with no destination (valid when sampled)
+    bool calm = false;       // sampled, and unchanged since the last step
     Snapshot after{};        // as the last step left it
     Snapshot before{};       // as this step finds it
     int group = -1;          // its group at the last step (-1: none worked out)
