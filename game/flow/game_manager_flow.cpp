@@ -6,6 +6,7 @@
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_world.h"
 #include "game/flow/save_file.h"
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
@@ -47,6 +48,7 @@ void GameManager::Awake() {
   if (towerBlockPool) towerBlockPool->InitPool();
 
   SceneObject& levelWorld = LoadLevel(level);
+  if (const LevelTheme* theme = levelWorld.GetComponent<LevelTheme>()) theme->Apply(*this);
 
   SceneObject* shipObject = gameObject().engine().FindWithTag("Ship");
   pirateShip = shipObject ? shipObject->GetComponent<game::Ship>() : nullptr;
