@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/human.h"
 #include "game/crowd/jewel.h"
@@ -58,6 +59,7 @@ void Player::OnCapture(Human& human) {
   UpdatePlayersCount();
   if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(human.transform(), 1, 0));
   platform::Trace::Event("join", {{"members", playerCharacters.size()}});
+  GameAudio::Of().Join();
 }
 
 void Player::OnTouchFlag() {
@@ -86,6 +88,7 @@ void Player::RemovePlayer(Human& human) {
   ThrowJewels(human, 2);
   UpdatePlayersCount();
   platform::Trace::Event("member_killed", {{"members", playerCharacters.size()}});
+  GameAudio::Of().MemberKilled();
   if (playerCharacters.empty()) FailLevel();
 }
 
@@ -123,6 +126,7 @@ void Player::OnFall(Jewel& jewel) {
         record.coins += 1;
         if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
         platform::Trace::Event("coins", {{"total", record.coins}});
+        GameAudio::Of().CoinLanded();
         DefaultObjectPool* pool = GameManager::JewelPool();
         if (landed && pool) pool->Return(landed->gameObject());
       });
