@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -96,6 +97,7 @@ void Player::Accelerate() {
     power -= platform::Time::deltaTime() * deltaDecelrationSpeed;
   }
   acceleration_ = std::clamp(power, 0.0f, 1.0f);
+  if (platform::Input::GetPointerDown()) GameAudio::Of().Tap(acceleration_);
   if (UIManager* ui = GameManager::UI()) ui->UpdateTapTapProgress(acceleration_);
 }
 

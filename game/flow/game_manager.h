@@ -127,9 +127,9 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// Activates the next `count` not-yet-activated tiles nearest the start.
   void ActivateNextTile(int count);
 
-  /// Sails the ship in beside the crowd; on arrival the fight begins.
+  /// Sails the ship in against the crowd's front tile; on arrival the fight begins.
   void MovePirateShip();
-  /// Joins the ship's deck to the crowd's front tile and starts the fight.
+  /// Joins the ship's deck to the tile it docked against and starts the fight.
   void MergeShipTileBorders();
   /// Throws `count` jewels from `position`; the level is won 1.5 s later.
   static void ThrowJewels(int count, platform::Vec3 position);
@@ -159,6 +159,7 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   std::string worldPath_;
   bool humansPoolDryReported_ = false;
   platform::Ref<platform::SceneObject> world_;
+  platform::Ref<Tile> dockTile_;  // the formation tile the ship docks against
 };
 
 }  // namespace game

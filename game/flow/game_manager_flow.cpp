@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
@@ -128,6 +129,7 @@ void GameManager::StartGame() {
 
 void GameManager::GameOver(bool success) {
   platform::Trace::Event("level_end", {{"success", success}, {"level", playerData_.level}});
+  GameAudio::Of().LevelEnd(success);
   UIManager* hud = UI();
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
