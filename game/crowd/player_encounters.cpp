@@ -1,6 +1,7 @@
 // What the crowd meets: a captured tile's bystanders joining it, the flag at the end of the run, and
 // the fight on the ship, where each member lost throws jewels to the coin counter.
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/human.h"
 #include "game/crowd/jewel.h"
@@ -53,6 +54,7 @@ void Player::OnCapture(Human& human) {
   UpdatePlayersCount();
   if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(human.transform(), 1, 0));
   platform::Trace::Event("join", {{"members", playerCharacters.size()}});
+  GameAudio::Of().Join();
 }
 
 void Player::OnTouchFlag() {
@@ -81,6 +83,7 @@ void Player::RemovePlayer(Human& human) {
   ThrowJewels(human, 2);
   UpdatePlayersCount();
   platform::Trace::Event("member_killed", {{"members", playerCharacters.size()}});
+  GameAudio::Of().MemberKilled();
   if (playerCharacters.empty()) FailLevel();
 }
 
@@ -118,6 +121,7 @@ void Player::OnFall(Jewel& jewel) {
         record.coins += 1;
         if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
         platform::Trace::Event("coins", {{"total", record.coins}});
+        GameAudio::Of().CoinLanded();
         DefaultObjectPool* pool = GameManager::JewelPool();
         if (landed && pool) pool->Return(landed->gameObject());
       });

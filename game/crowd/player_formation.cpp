@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -114,6 +115,7 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
   GameManager::SetLayerRecursively(&newTile.gameObject(), platform::Layers::Tile);
   RebuildNavMesh();
   platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
+  GameAudio::Of().Capture();
 
   if (newTile.PowerX() > 0) WakeMultipliedHumans(newTile);
   StartTask(Clash(platform::Ref<Tile>(&newTile)));
@@ -238,6 +240,7 @@ void Player::OnHitObstacle(Tile& hitTile) {
                                       {"col", tile->col},
                                       {"lost", victims.size()},
                                       {"rescued", rescued}});
+  GameAudio::Of().KnockOut();
 }
 
 }  // namespace game

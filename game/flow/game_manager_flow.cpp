@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_world.h"
 #include "game/flow/save_file.h"
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
@@ -47,6 +49,7 @@ void GameManager::Awake() {
   if (towerBlockPool) towerBlockPool->InitPool();
 
   SceneObject& levelWorld = LoadLevel(level);
+  if (const LevelTheme* theme = levelWorld.GetComponent<LevelTheme>()) theme->Apply(*this);
 
   SceneObject* shipObject = gameObject().engine().FindWithTag("Ship");
   pirateShip = shipObject ? shipObject->GetComponent<game::Ship>() : nullptr;
@@ -117,6 +120,7 @@ void GameManager::StartGame() {
 
 void GameManager::GameOver(bool success) {
   platform::Trace::Event("level_end", {{"success", success}, {"level", playerData_.level}});
+  GameAudio::Of().LevelEnd(success);
   UIManager* hud = UI();
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);

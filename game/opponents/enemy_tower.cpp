@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
@@ -16,6 +17,7 @@ void EnemyTower::PushDown() {
   // instead of following him under the deck.
   if (RacerCamera* rig = GameManager::RacerCamera()) rig->lockYPosition = true;
   StartTask(ThrowBlocks(0.5f));
+  GameAudio::Of().BossFlying();
   if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(1);
 }
 
