@@ -19,7 +19,7 @@ TEST(ScenarioBotRun, TheBotStartsTheLevelAndCapturesMostOfTheBoard) {
   std::filesystem::create_directories(data);
   {
     platform::Engine engine(platform::EngineSettings{GRIDSWARMER_ASSETS_DIR, data.string(), 1});
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     app::Bot bot(engine);
     engine.SetPointerSource(&bot);
     engine.LoadSceneNow("Main");

@@ -46,7 +46,7 @@ class CrowdScene {
     std::ofstream(root_ / "Levels" / "World2.json") << nlohmann::json{{"name", "World2"}, {"children", children}}.dump();
 
     engine = std::make_unique<platform::Engine>(platform::EngineSettings{root_.string(), (root_ / "data").string(), seed});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->log().sinks().AddListener([this](platform::LogLevel, std::string_view text) { log.emplace_back(text); });
     engine->trace().SetSink([this](const nlohmann::ordered_json& line) { trace.push_back(line); });
     engine->LoadSceneNow("Main");
