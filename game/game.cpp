@@ -12,6 +12,7 @@
 #include "game/drawing/drawing_physics.h"
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_world.h"
 #include "game/flow/particle_object_pool.h"
 #include "game/game_layers.h"
 #include "game/opponents/big_enemy.h"
@@ -45,6 +46,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<Jewel>("Jewel");
   registry.Register<Body>("Body");
   registry.Register<Player>("Player");
+  registry.Register<LevelWorld>("LevelWorld");
+  registry.Register<LevelTheme>("LevelTheme");
   registry.Register<Ship>("Ship");
   registry.Register<BigEnemy>("BigEnemy");
   registry.Register<EnemyTower>("EnemyTower");

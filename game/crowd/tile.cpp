@@ -1,5 +1,6 @@
 #include "game/crowd/tile.h"
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -151,6 +152,7 @@ void Tile::OnTriggerEnter(platform::Collider& other) {
   } else if (obj.CompareTag("Obstacle")) {
     const Obstacle* obstacle = obj.GetComponent<Obstacle>();
     if (!obstacle || obstacle->hit()) return;
+    GameAudio::Of().ObstacleHit();
     obstacleHitEvent.Invoke(*this);
     platform::Log::Info("Obstacle Hit : TileEvent");
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/physics/rigid_body.h"
@@ -12,6 +13,7 @@ using platform::Vec3;
 
 void EnemyTower::PushDown() {
   StartTask(ThrowBlocks(0.5f));
+  GameAudio::Of().BossFlying();
   if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(1);
 }
 

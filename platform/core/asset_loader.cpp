@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -376,6 +377,12 @@ void Resources::SetRoot(std::string root) {
 Template Resources::LoadTemplate(std::string_view path) {
   const Asset& asset = Get(std::string(path), false);
   return Template{asset.roots.front()};
+}
+
+bool Resources::Exists(std::string_view path) const {
+  if (!IsSafeAssetPath(path)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file((root_.empty() ? std::string() : root_ + "/") + std::string(path) + ".json", ec);
 }
 
 const std::vector<SceneObject*>& Resources::LoadSceneObjects(std::string_view name) {

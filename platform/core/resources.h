@@ -36,6 +36,8 @@ class Resources {
   /// The template at `path` (e.g. "Templates/Crate" for assets/Templates/Crate.json), loaded
   /// on first use and kept. Throws AssetError when missing or broken.
   Template LoadTemplate(std::string_view path);
+  /// Whether a template file exists at `path` (a safe path to a regular file), without loading it.
+  bool Exists(std::string_view path) const;
   /// The top-level objects of the scene file "Scenes/<name>", as templates.
   const std::vector<SceneObject*>& LoadSceneObjects(std::string_view name);
 

@@ -26,9 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWorlds = 3;
 constexpr double kFrame = 1.0 / 60;
 constexpr double kLevelTimeLimit = 120;
+
+// The shipped worlds, as the game counts them: World0 up to the first missing number.
+int ShippedWorlds() {
+  int count = 0;
+  while (fs::is_regular_file(fs::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / ("World" + std::to_string(count) + ".json"))) ++count;
+  return count;
+}
+
+const int kWorlds = ShippedWorlds();
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
