@@ -53,7 +53,7 @@ TEST(TopBar, LabelAndCoinsNeverOverlapAndStayOnScreenBelowTheNotch) {
     SCOPED_TRACE(c.name);
     Engine engine{EngineSettings{GRIDSWARMER_FIXTURES_DIR "/../../assets", "", 1}};
     engine.screen() = c.screen;
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     SceneObject& canvas = engine.Instantiate(Resources::Load("Templates/UI"));
     game::UIManager& ui = *canvas.GetComponent<game::UIManager>();
     ui.SetLevel(c.level);
@@ -89,7 +89,7 @@ TEST(TopBar, LabelAndCoinsNeverOverlapAndStayOnScreenBelowTheNotch) {
 TEST(TopBar, ResizingTheWindowLaysTheBarOutAgain) {
   Engine engine{EngineSettings{GRIDSWARMER_FIXTURES_DIR "/../../assets", "", 1}};
   engine.screen() = {1080, 1920, 0};
-  game::RegisterComponents(engine.components());
+  game::Install(engine);
   SceneObject& canvas = engine.Instantiate(Resources::Load("Templates/UI"));
   game::UIManager& ui = *canvas.GetComponent<game::UIManager>();
   ui.SetLevel(9999);
