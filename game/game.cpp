@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_world.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/game_layers.h"
 #include "game/opponents/big_enemy.h"
 #include "game/opponents/enemy_tower.h"
 #include "game/opponents/obstacle.h"
@@ -24,12 +25,17 @@
 #include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/plus_one.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 
 namespace game {
+
+namespace {
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager");
@@ -58,15 +64,23 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
+  registry.Register<HudLayout>("HudLayout");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
   registry.Register<FBAnalytics>("FBAnalytics");
 }
 
-namespace {
 std::string TextOf(const platform::Ref<platform::Text>& label) { return label ? label->text() : std::string(); }
 }  // namespace
+
+void Install(platform::Engine& engine) {
+  GameLayers::Register(engine.layers());
+  RegisterComponents(engine.components());
+  // A tile hears its contacts first: a crowd tile meeting an obstacle must see it not yet hit,
+  // or the obstacle, hearing first, would mark itself hit and the tile would never be knocked out.
+  engine.System<platform::PhysicsWorld>().SetFirstHearerTag("Tile");
+}
 
 void ReportState(nlohmann::ordered_json& dump) {
   const GameManager* gm = GameManager::Instance.Get();
@@ -76,13 +90,16 @@ void ReportState(nlohmann::ordered_json& dump) {
   const PlayerData& record = GameManager::PlayerData();
   dump["record"] = {{"level", record.level}, {"coins", record.coins}};
   dump["world"] = gm->worldPath();
-  if (const UIManager* ui = GameManager::UI()) {
+  if (UIManager* ui = GameManager::UI()) {
     const BaseScreen* visible = ui->VisibleScreen();
     dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
     dump["hud"] = {{"level", TextOf(ui->levelTxt)},
                    {"coins", TextOf(ui->coinsTxt)},
                    {"progress", ui->slider ? ui->slider->value() : 0.0f},
                    {"power", ui->tapTapSlider ? ui->tapTapSlider->value() : 0.0f}};
+    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
+    for (const auto& [name, r] : HudScreenRects(*ui)) rects[name] = {r.x, r.y, r.width, r.height};
+    dump["hud"]["rects"] = rects;
   }
   if (const Player* crowd = GameManager::Player()) {
     nlohmann::ordered_json formation = nlohmann::ordered_json::array();

@@ -18,7 +18,6 @@
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
-#include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/files/files.h"
 
@@ -154,8 +153,8 @@ class AssetLoader {
     }
     if (node.contains("layer")) {
       const Json& l = node["layer"];
-      const int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
-      if (layer < 0) Fail(path, "layer", "expected a layer name (Default, UI, Tile, Drawing), got " + ShortJson(l));
+      const int layer = l.is_string() ? engine_.layers().NameToLayer(l.get<std::string>()) : -1;
+      if (layer < 0) Fail(path, "layer", "expected a layer name (" + engine_.layers().List() + "), got " + ShortJson(l));
       obj->SetLayer(layer);
     }
     if (node.contains("active")) {
@@ -468,7 +467,7 @@ Template Resources::Load(std::string_view path) { return Engine::Current().resou
 
 const Resources::Asset& Resources::Get(const std::string& path, bool scene) {
   if (const auto it = cache_.find(path); it != cache_.end()) return *it->second;
-  if (!IsSafeAssetPath(path)) throw AssetError("bad asset path '" + path + "': expected a relative path like Templates/Human");
+  if (!IsSafeAssetPath(path)) throw AssetError("bad asset path '" + path + "': expected a relative path like Templates/Crate");
   const std::string file = (root_.empty() ? std::string() : root_ + "/") + path + ".json";
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw AssetError(file + ": the template includes itself");

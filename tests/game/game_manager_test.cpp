@@ -14,6 +14,7 @@
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
 #include "game/game.h"
+#include "game/game_layers.h"
 #include "game/opponents/ship.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/ui_manager.h"
@@ -83,7 +84,7 @@ struct LevelScene {
 
   GameManager& Start(std::uint64_t seed = 1) {
     engine = std::make_unique<Engine>(EngineSettings{root.string(), data.string(), seed});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     auto recorder = std::make_unique<RecordingGameAnalytics>();
     analytics = recorder.get();
     engine->System<GameAnalyticsService>().SetSdk(std::move(recorder));
@@ -403,9 +404,9 @@ TEST(GameManagerLayers, SetLayerRecursivelyReachesEveryDescendantAndIgnoresNothi
   SceneObject& root = engine.CreateObject("root");
   SceneObject& child = engine.CreateObject("child", &root.transform());
   SceneObject& grandchild = engine.CreateObject("grandchild", &child.transform());
-  GameManager::SetLayerRecursively(&root, Layers::Tile);
-  for (SceneObject* obj : {&root, &child, &grandchild}) EXPECT_EQ(obj->layer(), Layers::Tile) << obj->name();
-  GameManager::SetLayerRecursively(nullptr, Layers::Tile);
+  GameManager::SetLayerRecursively(&root, game::GameLayers::Tile);
+  for (SceneObject* obj : {&root, &child, &grandchild}) EXPECT_EQ(obj->layer(), game::GameLayers::Tile) << obj->name();
+  GameManager::SetLayerRecursively(nullptr, game::GameLayers::Tile);
 }
 
 }  // namespace

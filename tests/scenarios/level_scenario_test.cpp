@@ -109,7 +109,7 @@ class ScenarioLevel : public ::testing::TestWithParam<LevelCase> {
   // playing `after` frames past the end, short of the bot's look at the end screen.
   void Play(int after) {
     platform::Engine engine(platform::EngineSettings{GRIDSWARMER_ASSETS_DIR, data_.string(), GetParam().seed});
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     engine.trace().SetSink([this](const nlohmann::ordered_json& line) {
       trace_.push_back(line);
       if (line["event"] == "level_end") ended_ = true;
