@@ -11,6 +11,9 @@ void AddGameState(const game::GameSnapshot& game, nlohmann::ordered_json& dump) 
   if (game.hasUi) {
     dump["screen"] = game.screen.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(game.screen);
     dump["hud"] = {{"level", game.hudLevel}, {"coins", game.hudCoins}, {"progress", game.hudProgress}, {"power", game.hudPower}};
+    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
+    for (const auto& [name, r] : game.hudRects) rects[name] = {r.x, r.y, r.width, r.height};
+    dump["hud"]["rects"] = rects;
   }
   if (game.hasCrowd) {
     nlohmann::ordered_json formation = nlohmann::ordered_json::array();

@@ -8,6 +8,7 @@
 #include "game/flow/game_manager.h"
 #include "game/opponents/obstacle.h"
 #include "game/opponents/ship.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -132,13 +133,14 @@ GameSnapshot Automation::Snapshot() const {
   s.recordLevel = recordLevel();
   s.recordCoins = recordCoins();
   s.world = gm->worldPath();
-  if (const UIManager* ui = GameManager::UI()) {
+  if (UIManager* ui = GameManager::UI()) {
     s.hasUi = true;
     if (const BaseScreen* visible = ui->VisibleScreen()) s.screen = kScreenNames[static_cast<int>(visible->Screen())];
     s.hudLevel = TextOf(ui->levelTxt);
     s.hudCoins = TextOf(ui->coinsTxt);
     s.hudProgress = ui->slider ? ui->slider->value() : 0.0f;
     s.hudPower = ui->tapTapSlider ? ui->tapTapSlider->value() : 0.0f;
+    s.hudRects = HudScreenRects(*ui);
   }
   if (const Player* crowd = GameManager::Player()) {
     s.hasCrowd = true;

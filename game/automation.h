@@ -6,10 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 class Engine;
@@ -61,6 +63,8 @@ struct GameSnapshot {
   std::string hudCoins;  ///< the coin counter as shown
   float hudProgress = 0;  ///< the level bar, 0 to 1
   float hudPower = 0;     ///< the power meter, 0 to 1
+  /// Every HUD element's rectangle on the screen, in pixels from the bottom left, by name.
+  std::vector<std::pair<std::string, platform::Rect>> hudRects;
   bool hasCrowd = false;
   std::vector<CrowdTileView> tiles;  ///< the formation, in the crowd's order
   int crowdMembers = 0;

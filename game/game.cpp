@@ -26,6 +26,7 @@
 #include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/plus_one.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
@@ -64,6 +65,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
+  registry.Register<HudLayout>("HudLayout");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
