@@ -212,12 +212,14 @@ TEST(ShipFight, AFightLeftToItselfPairsEveryLossAndEndsTheLevelOnce) {
     EXPECT_EQ(s.Events("member_killed").size(), static_cast<std::size_t>(kills));
     EXPECT_EQ(s.Events("enemy_killed").size(), static_cast<std::size_t>(kills));
     EXPECT_EQ(LevelEnds(s), std::vector<bool>{won});
-    // Two coins per lost member; a won level adds the boss's five, which land after the save.
+    // Two coins per lost member; a won level adds the boss's five, which land after the win's
+    // save and are saved again once the last one is in. A lost level saves nothing.
     EXPECT_EQ(GameManager::PlayerData().coins, 2 * kills + (won ? 5 : 0));
     const auto saves = s.Events("save");
-    ASSERT_EQ(saves.size(), won ? 1u : 0u);
+    ASSERT_EQ(saves.size(), won ? 2u : 0u);
     if (won) {
       EXPECT_EQ(saves[0]["coins"], 2 * kills);
+      EXPECT_EQ(saves[1]["coins"], 2 * kills + 5);
     }
   }
 }

@@ -211,25 +211,35 @@ TEST(GameManagerFlow, ASecondStartDoesNothing) {
 }
 
 TEST(GameManagerFlow, ALostLevelSavesNothingAndAWonOneSavesTheRaisedLevel) {
-  LevelScene scene;
+  using Kind = ProgressionKind;
   const std::string before = R"({"level":4,"coins":12.0})";
+  {
+    LevelScene scene;
+    scene.WriteSave(before);
+    scene.Start();
+    GameManager::StartGame();
+    GameManager::GameOver(false);
+    // The first end stands: a win reported after it changes nothing.
+    GameManager::GameOver(true);
+    EXPECT_EQ(scene.ReadSave(), before);
+    EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
+    EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+    EXPECT_EQ(scene.analytics->events,
+              (std::vector<RecordingGameAnalytics::Event>{{Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}}));
+  }
+  LevelScene scene;
   scene.WriteSave(before);
   scene.Start();
   GameManager::StartGame();
-
-  GameManager::GameOver(false);
-  EXPECT_EQ(scene.ReadSave(), before);
-  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
-  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
-
+  GameManager::GameOver(true);
+  // A second win (a second tower contact, a second shower) cannot raise the level again.
   GameManager::GameOver(true);
   EXPECT_EQ(GameManager::PlayerData().level, 5);
   EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 5);
   EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_COMPLETE_PANEL);
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
-  using Kind = ProgressionKind;
-  EXPECT_EQ(scene.analytics->events, (std::vector<RecordingGameAnalytics::Event>{
-                                         {Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
+  EXPECT_EQ(scene.analytics->events,
+            (std::vector<RecordingGameAnalytics::Event>{{Kind::Start, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
   // The raised level is odd: the leader dances the other dance.
   EXPECT_EQ(GameManager::Player()->playerCharacter->animator->currentState(), "HipHop");
 }

@@ -130,7 +130,7 @@ std::string CoinLabel(float coins) {
   return text;
 }
 
-TEST(JewelShower, ThrowsFromAbovePositionThenWinsTheLevelBeforeItsCoinsArriveOnTheCounter) {
+TEST(JewelShower, ThrowsFromAbovePositionWinsTheLevelAndSavesItsCoinsOnceTheLastHasLanded) {
   struct Case {
     int count;
     int thrown;
@@ -173,7 +173,9 @@ TEST(JewelShower, ThrowsFromAbovePositionThenWinsTheLevelBeforeItsCoinsArriveOnT
     s.Frames(24);  // the last jewel's flight to the counter
     EXPECT_EQ(GameManager::PlayerData().coins, 12.0f + static_cast<float>(c.thrown));
     EXPECT_EQ(GameManager::UI()->coinsTxt->text(), CoinLabel(12.0f + static_cast<float>(c.thrown)));
-    EXPECT_EQ(SavedCoins(), 12);
+    // What the counter shows is what the file holds, saved once more when the last coin is in.
+    EXPECT_EQ(SavedCoins(), 12.0f + static_cast<float>(c.thrown));
+    EXPECT_EQ(s.Events("save").size(), c.thrown > 0 ? 2u : 1u);
     EXPECT_EQ(GameManager::JewelPool()->queue.size(), waiting.size());
   }
 }
