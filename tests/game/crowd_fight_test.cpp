@@ -234,4 +234,20 @@ TEST(ShipFight, ACrewStandingStillIsSweptUpByTheLeaderOneKillAfterAnother) {
   EXPECT_EQ(LevelEnds(s), std::vector<bool>{true});
 }
 
+TEST(ShipFight, AFightWhoseFightersCannotReachEachOtherIsSettledByTheRules) {
+  // No agent moves anyone, as for a crowd left on tiles the mesh no longer joins to the deck:
+  // after a few seconds without a kill every fighter walks straight at its nearest opponent.
+  const int crew = FinaleWorld::CrewOf("World0");
+  FinaleWorld s(crew + 2);
+  s.Dock();
+  for (Human* h : s.Crew()) h->EnableAgent(false);
+  for (Human* h : s.Members()) h->EnableAgent(false);
+  s.Frames(60 * 2);
+  EXPECT_TRUE(s.Events("enemy_killed").empty());
+  EXPECT_TRUE(s.RunUntil([&] { return !s.Events("level_end").empty(); }, 20));
+  EXPECT_EQ(s.Events("enemy_killed").size(), static_cast<std::size_t>(crew));
+  EXPECT_EQ(LevelEnds(s), std::vector<bool>{true});
+}
+
 }  // namespace
+

@@ -193,7 +193,7 @@ struct ScenarioTwoLevels : ::testing::Test {
 
 TEST_F(ScenarioTwoLevels, TheEndScreensButtonStartsTheNextLevelAndTheRunStopsAfterTheSecondEnd) {
   const fs::path trace = dir / "trace.jsonl", dump = dir / "dump.json";
-  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --bot --levels 2 --seed 1 --data-dir " +
+  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --bot --levels 2 --seconds 300 --seed 1 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " --dump " + dump.string() +
                           " > " + (dir / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
