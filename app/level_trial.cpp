@@ -72,7 +72,7 @@ LevelTrialResult RunLevelTrial(const LevelTrialSetup& setup) {
     return result;
   }
   platform::Engine engine(platform::EngineSettings{setup.assetsDir, setup.dataDir, setup.seed});
-  game::RegisterComponents(engine.components());
+  game::Install(engine);
   bool started = false;
   double startedAt = 0;
   engine.trace().SetSink([&](const nlohmann::ordered_json& line) {

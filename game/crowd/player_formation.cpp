@@ -8,8 +8,8 @@
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "game/ui/ui_manager.h"
-#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -129,7 +129,7 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
 
   MergeBorders(newTile);
   tiles.emplace_back(&newTile);
-  GameManager::SetLayerRecursively(&newTile.gameObject(), platform::Layers::Tile);
+  GameManager::SetLayerRecursively(&newTile.gameObject(), GameLayers::Tile);
   RebuildNavMesh();
   platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
   GameAudio::Of().Capture();

@@ -73,6 +73,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   platform::Ref<DefaultObjectPool> towerBlockPool;
   int testLevel = 0;
   bool testing = false;
+  /// Not editor-set: the level worlds on disk, "Levels/World0" up to the first missing number,
+  /// counted by the start-up sequence, so a new world file is played without a count to keep.
   int noOfLevels = 1;
 
   // Shared values, read through the current Instance. With no Instance, objects read as none
@@ -113,6 +115,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// save saves them: what the counter showed is what the file holds.
   void OnDestroy() override;
 
+  /// The level worlds on disk: World0, World1, ... up to the first number without a file.
+  static int CountLevelWorlds(const platform::Resources& resources);
   /// Makes and activates the copy of the level world for `levelId`.
   platform::SceneObject& LoadLevel(int levelId);
   /// Fills the humans pool with `humansCapacity` inactive copies of `humanPrefab`.

@@ -5,8 +5,8 @@
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "game/opponents/ship.h"
-#include "platform/core/layers.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -35,7 +35,7 @@ void GameManager::MergeShipTileBorders() {
   Tile* root = dockTile_.Get();
   if (root && root->TopBorder()) root->TopBorder()->SetActive(false);
   if (game::Ship* ship = pirateShip.Get()) ship->RemoveBorder();
-  if (root) SetLayerRecursively(&root->gameObject(), platform::Layers::Tile);
+  if (root) SetLayerRecursively(&root->gameObject(), GameLayers::Tile);
   UpdateNavMesh();
   if (crowd) StartTask(crowd->Attack());
 }
