@@ -27,6 +27,8 @@
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/level_progress.h"
+#include "game/ui/play_hints.h"
 #include "game/ui/plus_one.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
@@ -66,6 +68,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
   registry.Register<HudLayout>("HudLayout");
+  registry.Register<LevelProgress>("LevelProgress");
+  registry.Register<PlayHints>("PlayHints");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
