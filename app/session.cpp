@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "platform/files/files.h"
+#include "platform/settings/player_settings.h"
 
 namespace app {
 
@@ -42,6 +43,7 @@ Session::Session(const Options& options) : options_(options) {
     }
     input_ = std::make_unique<platform::ScriptedPointerSource>(std::move(*source));
     engine_->SetPointerSource(input_.get());
+    engine_->SetKeySource(input_.get());
   }
   if (options.bot) {
     bot_ = std::make_unique<Bot>(*engine_);
@@ -50,6 +52,8 @@ Session::Session(const Options& options) : options_(options) {
   engine_->trace().Emit("run", {{"seed", seed_},
                                 {"headless", options.headless},
                                 {"screen", {engine_->screen().width, engine_->screen().height}}});
+  // Read now, so its warnings reach the log and its values the trace before anything plays.
+  engine_->System<platform::PlayerSettings>();
 }
 
 Session::~Session() {
