@@ -123,7 +123,7 @@ void Human::OnTriggerEnter(platform::Collider& other) {
   platform::SceneObject& obj = other.gameObject();
   switch (GameManager::mode()) {
     case GameManager::Mode::CAPTURE:
-      if (!obj.CompareTag("Human") || player) return;
+      if (!obj.CompareTag("Human") || player || !readyToJoin_) return;
       if (Human* touched = obj.GetComponent<Human>(); touched && touched->player) {
         ChangeToPlayer();
         touched->StopPlayer();

@@ -63,6 +63,9 @@ class Player final : public platform::ComponentOf<Player> {
   /// formation with the people around it.
   void OnHitObstacle(Tile& tile);
   Tile* FindTile(int row, int col) const;
+  /// The formation's tile nearest the ship: the front row's, nearest the crowd's middle line.
+  /// The root tile while it stands; none when the formation is empty.
+  Tile* FrontTile() const;
   std::optional<TileLocation> FindNearestMissingTile() const;
 
   /// Turns an attached tile's bystanders into crowd members.
@@ -106,6 +109,7 @@ class Player final : public platform::ComponentOf<Player> {
   std::vector<Human*> Victims(const Tile& tile) const;
   int Rescue(std::vector<Human*>& victims);
   void Lose(Human& victim, Tile& knockedOut);
+  void KeepLeaderOnFormation();
 
   float acceleration_ = 0;
   LevelBounds bounds_;

@@ -60,7 +60,8 @@ void Tile::Activate(bool enable) {
     return;
   }
   Show(arrow, enable);
-  if (powerxTxt) powerxTxt->gameObject().SetActive(enable);
+  // A captured tile is part of the formation: its multiplier has been paid out.
+  if (powerxTxt) powerxTxt->gameObject().SetActive(enable && !captured);
   Show(portalFx, enable);
 }
 
@@ -98,6 +99,8 @@ void Tile::GenerateEnemies() {
   }
   if (powerxTxt) {
     powerxTxt->SetText(std::to_string(humans.size()));
+    // Enemy tiles are never activated, so their count shows from the start.
+    powerxTxt->gameObject().SetActive(true);
     if (platform::Transform* backing = powerxTxt->transform().parent()) {
       if (auto* image = backing->gameObject().GetComponent<platform::Image>()) {
         image->SetEnabled(true);
@@ -144,6 +147,7 @@ void Tile::OnTriggerEnter(platform::Collider& other) {
       if (Player* crowd = parent->gameObject().GetComponent<Player>()) crowd->AttachTile(*this, crowdTile);
       Show(arrow, false);
       Show(portalFx, false);
+      if (powerxTxt) powerxTxt->gameObject().SetActive(false);
       UpdateColor();
     }
     if (enemyTile && crowdTile) obstacleHitEvent.Invoke(*crowdTile);

@@ -48,6 +48,7 @@ void GameManager::Awake() {
   if (jewelPool) jewelPool->InitPool();
   if (towerBlockPool) towerBlockPool->InitPool();
 
+  noOfLevels = CountLevelWorlds(gameObject().engine().resources());
   SceneObject& levelWorld = LoadLevel(level);
   if (const LevelTheme* theme = levelWorld.GetComponent<LevelTheme>()) theme->Apply(*this);
 
@@ -70,6 +71,14 @@ void GameManager::Awake() {
 
   if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
   platform::GameAnalytics::Initialize();
+}
+
+int GameManager::CountLevelWorlds(const platform::Resources& resources) {
+  // Far beyond any level list a person would make, so a folder of stray copies cannot stall start-up.
+  constexpr int kMostWorlds = 1000;
+  int count = 0;
+  while (count < kMostWorlds && resources.Exists("Levels/World" + std::to_string(count))) ++count;
+  return count;
 }
 
 SceneObject& GameManager::LoadLevel(int levelId) {

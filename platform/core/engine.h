@@ -28,6 +28,7 @@
 
 #include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
@@ -142,6 +143,9 @@ class Engine {
   Resources& resources() { return resources_; }
   TaskScheduler& tasks() { return tasks_; }
   ComponentRegistry& components() { return registry_; }
+  /// The layer names assets and queries use; the game adds its own at start-up.
+  LayerNames& layers() { return layers_; }
+  const LayerNames& layers() const { return layers_; }
   ScreenState& screen() { return screen_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
@@ -222,6 +226,7 @@ class Engine {
   Log log_;
   Trace trace_;
   ComponentRegistry registry_;
+  LayerNames layers_;
   Resources resources_;
   TaskScheduler tasks_;
   PointerState pointer_;

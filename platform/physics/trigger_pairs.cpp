@@ -29,10 +29,12 @@ bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
   return true;
 }
 
-bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
-  const bool aTile = a.collider->gameObject().CompareTag("Tile");
-  const bool bTile = b.collider->gameObject().CompareTag("Tile");
-  if (aTile != bTile) return aTile;
+bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b, const std::string& firstTag) {
+  if (!firstTag.empty()) {
+    const bool aTagged = a.collider->gameObject().CompareTag(firstTag);
+    const bool bTagged = b.collider->gameObject().CompareTag(firstTag);
+    if (aTagged != bTagged) return aTagged;
+  }
   return a.order < b.order;
 }
 
@@ -108,7 +110,7 @@ void TriggerPairs::Update(std::vector<ContactPair>& began) {
 
   std::sort(fresh_.begin(), fresh_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
   for (const Overlap& o : fresh_) {
-    if (HearsFirst(*o.a, *o.b)) {
+    if (HearsFirst(*o.a, *o.b, firstHearerTag_)) {
       began.push_back({o.a, o.b});
     } else {
       began.push_back({o.b, o.a});

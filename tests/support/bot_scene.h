@@ -36,7 +36,7 @@ struct BotScene {
 
  private:
   static platform::Engine& Setup(platform::Engine& e) {
-    game::RegisterComponents(e.components());
+    game::Install(e);
     return e;
   }
 };

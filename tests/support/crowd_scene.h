@@ -48,7 +48,7 @@ class CrowdScene {
     }
 
     engine = std::make_unique<platform::Engine>(platform::EngineSettings{root_.string(), (root_ / "data").string(), seed});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->log().sinks().AddListener([this](platform::LogLevel, std::string_view text) { log.emplace_back(text); });
     engine->trace().SetSink([this](const nlohmann::ordered_json& line) { trace.push_back(line); });
     engine->LoadSceneNow("Main");
