@@ -43,7 +43,7 @@ struct MainScene {
   MainScene() {
     fs::create_directories(dir);
     engine = std::make_unique<platform::Engine>(platform::EngineSettings{GRIDSWARMER_ASSETS_DIR, dir.string(), 4});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->SetPointerSource(&finger);
     engine->SetKeySource(&keys);
     engine->LoadSceneNow("Main");
