@@ -214,7 +214,7 @@ void InspectWorld(const std::string& assetsDir, const std::string& dataDir, int 
     return;
   }
   platform::Engine engine(platform::EngineSettings{assetsDir, dataDir, 1});
-  game::RegisterComponents(engine.components());
+  game::Install(engine);
   try {
     engine.LoadSceneNow("Main");
   } catch (const std::exception& e) {
