@@ -26,7 +26,9 @@
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/level_progress.h"
 #include "game/ui/pause_menu.h"
+#include "game/ui/play_hints.h"
 #include "game/ui/plus_one.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/tap_tap_slider.h"
@@ -67,6 +69,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
   registry.Register<HudLayout>("HudLayout");
+  registry.Register<LevelProgress>("LevelProgress");
+  registry.Register<PlayHints>("PlayHints");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");

@@ -42,6 +42,12 @@ void MenuPanel::Update() {
 
 void LevelCompletePanel::OnClickNextBtn() { platform::SceneManager::LoadScene("Main"); }
 
+void LevelCompletePanel::ShowSaveFailed() {
+  if (!saveNoteTxt) return;
+  saveNoteTxt->SetText("Progress could not be saved");
+  saveNoteTxt->gameObject().SetActive(true);
+}
+
 void LevelCompletePanel::Awake() {
   BaseScreen::Awake();
   BindClick(*this, nextBtn, &LevelCompletePanel::OnClickNextBtn);
@@ -50,6 +56,7 @@ void LevelCompletePanel::Awake() {
 void LevelCompletePanel::VisitFields(platform::FieldVisitor& v) {
   BaseScreen::VisitFields(v);
   v.Field("nextBtn", nextBtn);
+  v.Field("saveNoteTxt", saveNoteTxt);
 }
 
 void LevelFailedPanel::OnClickRetry() { platform::SceneManager::LoadScene("Main"); }
