@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_dump.h"
+#include "game/automation.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/save_file.h"
 #include "game/game.h"
@@ -83,7 +85,7 @@ struct MainScene {
   }
   nlohmann::ordered_json State() const {
     nlohmann::ordered_json d;
-    game::ReportState(d);
+    app::AddGameState(game::Automation(*engine).Snapshot(), d);
     return d;
   }
   PauseMenu& menu() const { return *PauseMenu::Instance.Get(); }
