@@ -14,6 +14,7 @@
 #include "game/automation.h"
 #include "game/game.h"
 #include "platform/files/files.h"
+#include "platform/settings/player_settings.h"
 
 namespace app {
 
@@ -71,6 +72,7 @@ Session::Session(const Options& options) : options_(options) {
     }
     input_ = std::make_unique<platform::ScriptedPointerSource>(std::move(*source));
     engine_->SetPointerSource(input_.get());
+    engine_->SetKeySource(input_.get());
   }
 
   if (!options.traceFile.empty()) {
@@ -99,6 +101,8 @@ Session::Session(const Options& options) : options_(options) {
   engine_->trace().Emit("run", {{"seed", seed_},
                                 {"headless", options.headless},
                                 {"screen", {engine_->screen().width, engine_->screen().height}}});
+  // Read now, so a damaged settings file is reported before anything plays.
+  engine_->System<platform::PlayerSettings>();
 }
 
 Session::~Session() {
