@@ -237,6 +237,7 @@ void Engine::SampleInput() {
 void Engine::PausedTick(double realDeltaSeconds) {
   time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   time_.deltaTime = 0;
+  time_.pausedTime += realDeltaSeconds;
   SampleInput();
   RunPhase(Phase::Interface);
   RunPhase(Phase::Render);
