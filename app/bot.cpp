@@ -30,23 +30,17 @@ constexpr float kWorldMaxX = 4.0f;
 constexpr int kTapEvery = 8;           // frames between taps in the power phase: a quick human's 7.5 a second
 constexpr long kEndScreenPause = 90;   // frames the bot looks at an end screen before tapping
 
-// Something ahead that knocks a tile out: its world x, how far it reaches sideways, its z.
-struct Danger {
-  float x;
-  float reach;
-  float z;
-};
-
 struct Formation {
   float minX = std::numeric_limits<float>::max();
   float maxX = std::numeric_limits<float>::lowest();
   float backZ = std::numeric_limits<float>::max();
   float frontZ = std::numeric_limits<float>::lowest();
-  std::vector<float> columns;  // world x of every formation tile
 };
 
-Formation Measure(const game::Player& crowd) {
+// The formation's extent, with the world x of every formation tile in `columns`.
+Formation Measure(const game::Player& crowd, std::vector<float>& columns) {
   Formation f;
+  columns.clear();
   for (const platform::Ref<game::Tile>& ref : crowd.tiles) {
     if (!ref) continue;
     const Vec3 p = ref->transform().position();
@@ -54,13 +48,14 @@ Formation Measure(const game::Player& crowd) {
     f.maxX = std::max(f.maxX, p.x + kHalfTile);
     f.backZ = std::min(f.backZ, p.z - kHalfTile);
     f.frontZ = std::max(f.frontZ, p.z + kHalfTile);
-    f.columns.push_back(p.x);
+    columns.push_back(p.x);
   }
   return f;
 }
 
-std::vector<Danger> Dangers(const GameManager& gm, const Formation& f, const std::vector<game::Obstacle*>& obstacles) {
-  std::vector<Danger> out;
+void FindDangers(const GameManager& gm, const Formation& f, const std::vector<game::Obstacle*>& obstacles,
+                 std::vector<Bot::Danger>& out) {
+  out.clear();
   auto near = [&](float z) { return z > f.backZ - 1 && z < f.frontZ + kLookAhead; };
   for (const platform::Ref<game::Tile>& ref : gm.tiles) {
     const game::Tile* t = ref.Get();
@@ -78,7 +73,6 @@ std::vector<Danger> Dangers(const GameManager& gm, const Formation& f, const std
     }
     if (near(p.z)) out.push_back({p.x, reach, p.z});
   }
-  return out;
 }
 
 // How far the crowd would move sideways (+: right) for `shift` to stay inside the steering's
@@ -94,7 +88,8 @@ int Sign(float v, float deadZone) { return v > deadZone ? 1 : (v < -deadZone ? -
 
 int Bot::SteeringDirection() {
   const GameManager* gm = GameManager::Instance.Get();
-  return gm ? SteeringDirection(gm->gameObject().engine().FindObjectsOfType<game::Obstacle>()) : 0;
+  Scratch scratch;
+  return gm ? SteeringDirection(gm->gameObject().engine().FindObjectsOfType<game::Obstacle>(), scratch) : 0;
 }
 
 const std::vector<game::Obstacle*>& Bot::Obstacles() {
@@ -111,15 +106,16 @@ const std::vector<game::Obstacle*>& Bot::Obstacles() {
   return liveObstacles_;
 }
 
-int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles) {
+int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles, Scratch& scratch) {
   const GameManager* gm = GameManager::Instance.Get();
   const game::Player* crowd = GameManager::Player();
   if (!gm || !crowd || !crowd->world || crowd->tiles.empty()) return 0;
-  const Formation f = Measure(*crowd);
+  const Formation f = Measure(*crowd, scratch.columns);
   const float worldX = crowd->world->position().x;
 
   // Dodging comes first: of the two ways out, take the shorter one the clamps allow.
-  for (const Danger& d : Dangers(*gm, f, obstacles)) {
+  FindDangers(*gm, f, obstacles, scratch.dangers);
+  for (const Danger& d : scratch.dangers) {
     const float left = d.x - d.reach;
     const float right = d.x + d.reach;
     if (f.maxX <= left || f.minX >= right) continue;
@@ -145,7 +141,7 @@ int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles) {
   if (!best) return 0;
   const float goal = best->transform().position().x;
   float shift = std::numeric_limits<float>::max();
-  for (float column : f.columns) {
+  for (float column : scratch.columns) {
     if (std::abs(goal - column) < std::abs(shift)) shift = goal - column;
   }
   return Reachable(worldX, shift) ? Sign(shift, kDeadZone) : 0;
@@ -211,7 +207,7 @@ void Bot::Sample(long frame, platform::PointerState& state) {
     Tap(frame, centre);
   } else if (GameManager::mode() == GameManager::Mode::CAPTURE && crowd && !crowd->pirateShipReached) {
     const float sideways = 0.05f * engine_.screen().width;
-    Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection(Obstacles())), 0) : centre);
+    Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection(Obstacles(), scratch_)), 0) : centre);
   } else {
     Release();
   }

@@ -26,13 +26,24 @@ class Bot final : public platform::PointerSource {
   /// Levels that have ended (won or lost) since the bot started.
   int levelsEnded() const { return levelsEnded_; }
 
+  /// Something ahead that knocks a tile out: its world x, how far it reaches sideways, its z.
+  struct Danger {
+    float x;
+    float reach;
+    float z;
+  };
+  /// Lists a decision fills in, kept from frame to frame so that steering allocates nothing.
+  struct Scratch {
+    std::vector<float> columns;  // world x of every formation tile
+    std::vector<Danger> dangers;
+  };
   /// Which way to drag, -1, 0 or +1, to bring the crowd's tiles over the nearest ordinary tile
   /// ahead while keeping them clear of what would knock a tile out. Public for the tests.
   static int SteeringDirection();
 
  private:
   /// As above, dodging `obstacles`.
-  static int SteeringDirection(const std::vector<game::Obstacle*>& obstacles);
+  static int SteeringDirection(const std::vector<game::Obstacle*>& obstacles, Scratch& scratch);
   /// The level's obstacles now in play, in creation order. They come with the level world, so
   /// they are looked for once per scene instead of among every object each frame.
   const std::vector<game::Obstacle*>& Obstacles();
@@ -51,6 +62,7 @@ class Bot final : public platform::PointerSource {
   platform::Ref<game::GameManager> obstaclesFoundFor_;
   std::vector<platform::Ref<game::Obstacle>> levelObstacles_;
   std::vector<game::Obstacle*> liveObstacles_;
+  Scratch scratch_;
 };
 
 }  // namespace app
