@@ -30,6 +30,7 @@ struct Options {
   std::string assetsDir;               // "" : the shipped assets
   std::string scene = "Main";          // assets/Scenes/<scene>.json
   bool verbose = false;                // info lines of the log on stdout
+  bool overlay = false;                // the developer overlay, shown from the start
   bool help = false;
 };
 

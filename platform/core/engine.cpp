@@ -183,6 +183,7 @@ void Engine::Tick(double realDeltaSeconds) {
   t.realtime += realDeltaSeconds;
   t.deltaTime = std::min(static_cast<float>(realDeltaSeconds), t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
+  profile_.Begin();
 
   // 1. Input.
   if (pointerSource_) {
@@ -190,6 +191,7 @@ void Engine::Tick(double realDeltaSeconds) {
   } else {
     pointer_.pressed = pointer_.released = false;
   }
+  profile_.Mark(FrameWork::Scripts);
 
   // 2. Physics steps.
   if (t.fixedDeltaTime > 0) {
@@ -200,6 +202,7 @@ void Engine::Tick(double realDeltaSeconds) {
     }
     physicsAccumulator_ = std::max(0.0, physicsAccumulator_);
   }
+  profile_.Mark(FrameWork::Physics);
 
   // 3. Start, then Update.
   RunPendingStarts();
@@ -210,12 +213,17 @@ void Engine::Tick(double realDeltaSeconds) {
 
   // 5. Tweens, agents, animation, then LateUpdate.
   RunPhase(Phase::FrameTweens);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Navigation);
+  profile_.Mark(FrameWork::Navigation);
   RunPhase(Phase::Animation);
+  profile_.Mark(FrameWork::Animation);
   RunHook(lateUpdaters_, &Behaviour::LateUpdate);
 
   // 6. Render, end of frame, removals, scene change.
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
   tasks_.ResumeEndOfFrameWaits();
   FlushDestroyed();
   if (!pendingScene_.empty()) {
@@ -223,6 +231,7 @@ void Engine::Tick(double realDeltaSeconds) {
     pendingScene_.clear();
     LoadSceneNow(name);
   }
+  profile_.Mark(FrameWork::Scripts);
 }
 
 // --- Short forms ---------------------------------------------------------------------------------

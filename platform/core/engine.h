@@ -24,6 +24,7 @@
 
 #include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
@@ -137,6 +138,8 @@ class Engine {
   TaskScheduler& tasks() { return tasks_; }
   ComponentRegistry& components() { return registry_; }
   ScreenState& screen() { return screen_; }
+  /// Where the last frame's time went; measured only while enabled.
+  FrameProfile& profile() { return profile_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
   /// The pointer source sampled at the start of each frame (not owned; null: no input).
@@ -202,6 +205,7 @@ class Engine {
   TaskScheduler tasks_;
   PointerState pointer_;
   ScreenState screen_;
+  FrameProfile profile_;
   PointerSource* pointerSource_ = nullptr;
   bool developmentBuild_;
   bool quitRequested_ = false;
