@@ -1,5 +1,5 @@
 # The two commands: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps build build-asan test-asan bench clean
+.PHONY: run test deps build build-asan test-asan check-levels bench clean
 
 PRESET ?= release
 WERROR := $(if $(CI),ON,OFF)
@@ -26,6 +26,10 @@ build-asan: deps
 
 test-asan: build-asan
 	ctest --preset asan -j $(JOBS)
+
+# Every level world loaded, checked and played by the bot and adversarial fingers; exit 1 on a fault.
+check-levels: build
+	$(APP) --check-levels
 
 bench: build
 	build/$(PRESET)/bench/gridswarmer_bench

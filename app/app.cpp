@@ -1,9 +1,12 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <iostream>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "app/level_checker.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/window_runner.h"
@@ -40,6 +43,11 @@ int Main(int argc, char** argv) {
   if (o.help) {
     std::cout << UsageText();
     return kExitOk;
+  }
+  if (o.checkLevels) {
+    // The machine may be shared: a few worlds at once are enough to finish in seconds.
+    const int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return RunLevelChecker(o.assetsDir.empty() ? GRIDSWARMER_ASSETS_DIR : o.assetsDir, jobs, std::cout);
   }
   try {
     Session session(o);

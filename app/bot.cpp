@@ -25,8 +25,6 @@ namespace {
 constexpr float kHalfTile = 0.7f;
 constexpr float kLookAhead = 5.0f;     // world units ahead of the front row worth dodging
 constexpr float kDeadZone = 0.12f;     // close enough to a tile's column
-constexpr float kWorldMinX = -1.6f;    // the steering's own clamps
-constexpr float kWorldMaxX = 4.0f;
 constexpr int kTapEvery = 8;           // frames between taps in the power phase: a quick human's 7.5 a second
 constexpr long kEndScreenPause = 90;   // frames the bot looks at an end screen before tapping
 
@@ -75,11 +73,11 @@ void FindDangers(const GameManager& gm, const Formation& f, const std::vector<ga
   }
 }
 
-// How far the crowd would move sideways (+: right) for `shift` to stay inside the steering's
+// Whether the crowd can move sideways by `shift` (+: right) and stay inside the steering's
 // clamps, given the world's x now (the world moves the other way).
-bool Reachable(float worldX, float shift) {
+bool Reachable(const game::LevelBounds& bounds, float worldX, float shift) {
   const float after = worldX - shift;
-  return after >= kWorldMinX - 1e-3f && after <= kWorldMaxX + 1e-3f;
+  return after >= bounds.minX - 1e-3f && after <= bounds.maxX + 1e-3f;
 }
 
 int Sign(float v, float deadZone) { return v > deadZone ? 1 : (v < -deadZone ? -1 : 0); }
@@ -121,8 +119,8 @@ int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles, Scratc
     if (f.maxX <= left || f.minX >= right) continue;
     const float goLeft = left - f.maxX;    // negative
     const float goRight = right - f.minX;  // positive
-    const bool canLeft = Reachable(worldX, goLeft);
-    const bool canRight = Reachable(worldX, goRight);
+    const bool canLeft = Reachable(crowd->bounds(), worldX, goLeft);
+    const bool canRight = Reachable(crowd->bounds(), worldX, goRight);
     if (canLeft && (!canRight || -goLeft <= goRight)) return -1;
     if (canRight) return 1;
   }
@@ -144,7 +142,7 @@ int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles, Scratc
   for (float column : scratch.columns) {
     if (std::abs(goal - column) < std::abs(shift)) shift = goal - column;
   }
-  return Reachable(worldX, shift) ? Sign(shift, kDeadZone) : 0;
+  return Reachable(crowd->bounds(), worldX, shift) ? Sign(shift, kDeadZone) : 0;
 }
 
 void Bot::Hold(Vec2 at) {

@@ -56,6 +56,7 @@ const char* UsageText() {
          "  --scene NAME          start in the scene assets/Scenes/NAME.json (default Main)\n"
          "  --verbose             print the log's information lines too\n"
          "  --overlay             show the developer overlay (F1 shows and hides it)\n"
+         "  --check-levels        load, check and play every level world (with --assets DIR: those)\n"
          "  --help                this text\n";
 }
 
@@ -70,7 +71,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--overlay", "--help", "-h"};
+    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--overlay", "--check-levels", "--help", "-h"};
     static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",     "--seconds",
                                                "--input",    "--levels", "--trace",     "--dump",
                                                "--screenshot", "--screen", "--assets", "--scene"};
@@ -82,6 +83,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (arg == "--bot") o.bot = true;
       if (arg == "--verbose") o.verbose = true;
       if (arg == "--overlay") o.overlay = true;
+      if (arg == "--check-levels") o.checkLevels = true;
       if (arg == "--help" || arg == "-h") o.help = true;
       continue;
     }
@@ -137,6 +139,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.levels && !o.bot) return fail("--levels needs --bot");
+  if (o.checkLevels && (seen.size() > 1 + seen.count("--assets") || !o.screenshots.empty())) {
+    return fail("--check-levels plays the worlds itself: it takes only --assets DIR");
+  }
   if (o.bot && !o.inputFile.empty()) return fail("--bot and --input both drive the pointer: use one");
   return result;
 }

@@ -11,6 +11,8 @@
 #include "app/dev_overlay.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "platform/audio/audio_system.h"
+#include "platform/haptics/haptics.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/render/frame_clock.h"
 #include "platform/render/gl_device.h"
@@ -179,6 +181,17 @@ struct WindowLoop {
   }
 };
 
+// A game without a sound card or a vibrator still plays; it says so once.
+void OpenSoundAndHaptics(Engine& engine) {
+  std::string why;
+  if (auto audio = platform::OpenSdlAudioDevice(&why)) {
+    engine.System<platform::AudioSystem>().UseDevice(std::move(audio));
+  } else {
+    engine.log().Write(platform::LogLevel::Info, "no sound: " + why);
+  }
+  if (auto haptic = platform::OpenSdlHapticDevice(&why)) engine.System<platform::Haptics>().UseDevice(std::move(haptic));
+}
+
 // The pointer source lent to the engine for the run.
 struct LentPointer {
   Engine& engine;
@@ -197,6 +210,7 @@ int RunWindow(Session& session, const Options& o) {
     std::cerr << "gridswarmer: cannot open the game window: " << drawing.error() << "; --headless runs without one\n";
     return kExitBadInput;
   }
+  OpenSoundAndHaptics(engine);
   platform::SdlPointerSource pointer;
   FitScreen(engine, drawing.window(), pointer);
   // A scripted pointer (--input) or the bot stays in charge; otherwise the mouse and the finger are.

@@ -22,7 +22,7 @@ void BM_StartupToMenu(benchmark::State& state) {
   std::filesystem::create_directories(data);
   auto make = [&] {
     auto engine = std::make_unique<Engine>(EngineSettings{GRIDSWARMER_ASSETS_DIR, data.string(), 1});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->System<GameAnalyticsService>().SetSdk(std::make_unique<RecordingGameAnalytics>());
     return engine;
   };

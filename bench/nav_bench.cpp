@@ -17,10 +17,11 @@ using namespace platform;
 namespace {
 
 constexpr float kTile = 1.4f;
+constexpr int kWalkable = 8;  // the layer the crowd stands on, named as the game names it
 
 SceneObject& Tile(Engine& engine, Transform& parent, Vec3 local, int characters) {
   SceneObject& tile = engine.CreateObject("tile", &parent);
-  tile.SetLayer(Layers::Tile);
+  tile.SetLayer(kWalkable);
   tile.SetTag("Tile");
   tile.transform().SetLocalPosition(local);
   auto& box = tile.AddComponent<BoxCollider>();
@@ -30,7 +31,7 @@ SceneObject& Tile(Engine& engine, Transform& parent, Vec3 local, int characters)
   // Characters stand on the tile, on its layer, as after a capture.
   for (int i = 0; i < characters; ++i) {
     SceneObject& human = engine.CreateObject("human", &tile.transform());
-    human.SetLayer(Layers::Tile);
+    human.SetLayer(kWalkable);
     human.transform().SetLocalPosition(Vec3(0.4f * static_cast<float>(i - 1), 0, 0));
     human.AddComponent<CapsuleCollider>().SetIsTrigger(true);
   }
@@ -53,7 +54,10 @@ NavMeshSurface& Level(Engine& engine, int tiles, int charactersPerTile) {
            charactersPerTile);
     }
   }
-  return engine.CreateObject("surface").AddComponent<NavMeshSurface>();
+  engine.layers().Register("Tile", kWalkable);
+  NavMeshSurface& surface = engine.CreateObject("surface").AddComponent<NavMeshSurface>();
+  surface.SetWalkableLayers({"Tile"});
+  return surface;
 }
 
 void Rebuild(benchmark::State& state, NavMeshSurface::Method method) {

@@ -19,7 +19,7 @@ namespace {
 // The shipped scene over a board of `boardTiles` empty tiles far ahead of the crowd, with a
 // humans pool of `humans`.
 ShippedScene RunScene(int boardTiles, int humans) {
-  return ShippedScene("runbench", {{"humansCapacity", humans}, {"noOfLevels", 1}},
+  return ShippedScene("runbench", {{"humansCapacity", humans}},
                       {{"name", "World0"}, {"children", EmptyBoard(boardTiles)}});
 }
 

@@ -62,7 +62,7 @@ class ShippedScene {
     std::ofstream(root_ / "Levels" / "World0.json") << world.dump();
 
     engine = std::make_unique<platform::Engine>(platform::EngineSettings{root_.string(), (root_ / "data").string(), 1});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->System<platform::GameAnalyticsService>().SetSdk(std::make_unique<platform::RecordingGameAnalytics>());
     engine->LoadSceneNow("Main");
     engine->Tick(kFrame);

@@ -12,7 +12,9 @@
 #include "game/drawing/drawing_physics.h"
 #include "game/flow/default_object_pool.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_world.h"
 #include "game/flow/particle_object_pool.h"
+#include "game/game_layers.h"
 #include "game/opponents/big_enemy.h"
 #include "game/opponents/enemy_tower.h"
 #include "game/opponents/obstacle.h"
@@ -27,8 +29,12 @@
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 
 namespace game {
+
+namespace {
 
 void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager");
@@ -40,6 +46,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<Jewel>("Jewel");
   registry.Register<Body>("Body");
   registry.Register<Player>("Player");
+  registry.Register<LevelWorld>("LevelWorld");
+  registry.Register<LevelTheme>("LevelTheme");
   registry.Register<Ship>("Ship");
   registry.Register<BigEnemy>("BigEnemy");
   registry.Register<EnemyTower>("EnemyTower");
@@ -61,9 +69,16 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<FBAnalytics>("FBAnalytics");
 }
 
-namespace {
 std::string TextOf(const platform::Ref<platform::Text>& label) { return label ? label->text() : std::string(); }
 }  // namespace
+
+void Install(platform::Engine& engine) {
+  GameLayers::Register(engine.layers());
+  RegisterComponents(engine.components());
+  // A tile hears its contacts first: a crowd tile meeting an obstacle must see it not yet hit,
+  // or the obstacle, hearing first, would mark itself hit and the tile would never be knocked out.
+  engine.System<platform::PhysicsWorld>().SetFirstHearerTag("Tile");
+}
 
 void ReportState(nlohmann::ordered_json& dump) {
   const GameManager* gm = GameManager::Instance.Get();

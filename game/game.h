@@ -4,13 +4,15 @@
 #include <nlohmann/json.hpp>
 
 namespace platform {
-class ComponentRegistry;
+class Engine;
 }
 
 namespace game {
 
-/// Makes the game's component types loadable by the names the asset files use.
-void RegisterComponents(platform::ComponentRegistry& registry);
+/// Readies a new engine for the game before any scene loads: the game's layers are named, its
+/// component types become loadable by the names the asset files use, and the physics world
+/// learns which side of a contact the game wants to hear it first.
+void Install(platform::Engine& engine);
 
 /// Adds the game's state to an exit dump: status, mode, the progress record, the level world,
 /// the visible screen and the HUD texts as shown, the formation's cells, the crowd's size, where

@@ -1,5 +1,6 @@
 #include "game/crowd/human.h"
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
 #include "game/opponents/enemy_tower.h"
@@ -122,7 +123,7 @@ void Human::OnTriggerEnter(platform::Collider& other) {
   platform::SceneObject& obj = other.gameObject();
   switch (GameManager::mode()) {
     case GameManager::Mode::CAPTURE:
-      if (!obj.CompareTag("Human") || player) return;
+      if (!obj.CompareTag("Human") || player || !readyToJoin_) return;
       if (Human* touched = obj.GetComponent<Human>(); touched && touched->player) {
         ChangeToPlayer();
         touched->StopPlayer();
@@ -155,6 +156,7 @@ void Human::KillContact(Human& other) {
 }
 
 void Human::KickContact(platform::SceneObject& other) {
+  if (other.CompareTag("BigEnemy") || other.CompareTag("EnemyTower")) GameAudio::Of().Kick();
   if (other.CompareTag("BigEnemy")) {
     platform::Log::Info("Kicking");
     if (animator) animator->Play("Kick", 0, true);

@@ -51,6 +51,9 @@ class Human final : public platform::ComponentOf<Human> {
   void Fly();
   void PlayDance(std::string_view dance);
   void ChangeToPlayer();
+  /// The crowd has registered this bystander's joining: from now on touching a crowd character
+  /// converts it. A bystander nobody readied stays one, or it would be a member nobody counts.
+  void ReadyToJoin() { readyToJoin_ = true; }
   void StopPlayer();
   void GoToStartPosition();
 
@@ -72,6 +75,7 @@ class Human final : public platform::ComponentOf<Human> {
   void KickContact(platform::SceneObject& other);
 
   bool nonPlayer_ = true;
+  bool readyToJoin_ = false;
 };
 
 }  // namespace game

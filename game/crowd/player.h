@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/crowd/tile.h"
+#include "game/flow/level_world.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
@@ -42,11 +43,14 @@ class Player final : public platform::ComponentOf<Player> {
   std::vector<TileLocation> obstacleHitTiles;  ///< holes left by knocked-out tiles
   float tileCaptureCount = 0;
 
+  /// The steering's limits and the marker's height, taken from the level world at `Init`.
+  const LevelBounds& bounds() const { return bounds_; }
+
   float acceleration() const { return acceleration_; }
   void acceleration(float value) { acceleration_ = value; }
 
-  /// Takes the level world and the ship's fight spot, finds the root tile and the leader,
-  /// and starts steering.
+  /// Takes the level world (and its bounds) and the ship's fight spot, finds the root tile and
+  /// the leader, and starts steering.
   void Init(platform::Transform& levelWorld, platform::Transform* shipFightSpot);
   /// Both crowd-size labels show the member count (the leader not counted).
   void UpdatePlayersCount();
@@ -59,6 +63,9 @@ class Player final : public platform::ComponentOf<Player> {
   /// formation with the people around it.
   void OnHitObstacle(Tile& tile);
   Tile* FindTile(int row, int col) const;
+  /// The formation's tile nearest the ship: the front row's, nearest the crowd's middle line.
+  /// The root tile while it stands; none when the formation is empty.
+  Tile* FrontTile() const;
   std::optional<TileLocation> FindNearestMissingTile() const;
 
   /// Turns an attached tile's bystanders into crowd members.
@@ -102,8 +109,10 @@ class Player final : public platform::ComponentOf<Player> {
   std::vector<Human*> Victims(const Tile& tile) const;
   int Rescue(std::vector<Human*>& victims);
   void Lose(Human& victim, Tile& knockedOut);
+  void KeepLeaderOnFormation();
 
   float acceleration_ = 0;
+  LevelBounds bounds_;
 };
 
 }  // namespace game

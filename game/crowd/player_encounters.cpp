@@ -1,6 +1,9 @@
 // What the crowd meets: a captured tile's bystanders joining it, the flag at the end of the run, and
 // the fight on the ship, where each member lost throws jewels to the coin counter.
 
+#include <algorithm>
+
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/human.h"
 #include "game/crowd/jewel.h"
@@ -19,7 +22,9 @@ platform::Task Player::Clash(platform::Ref<Tile> newTile) {
   co_await platform::WaitSeconds(0.2);
   Tile* tile = newTile.Get();
   GameManager* gm = GameManager::Instance.Get();
-  if (!tile || !gm) co_return;
+  // A tile knocked out during the wait has left the crowd with its people: they ride away with
+  // the world and must not be sent to anyone.
+  if (!tile || !gm || std::find(tiles.begin(), tiles.end(), newTile) == tiles.end()) co_return;
   // Walk a copy: a capture may reach back into the tile's list through the listeners.
   const std::vector<platform::Ref<Human>> humans = tile->Humans();
   std::size_t i = 0;
@@ -32,6 +37,7 @@ platform::Task Player::Clash(platform::Ref<Tile> newTile) {
     h->captureEvent.AddListener([self = platform::Ref<Player>(this)](Human& joined) {
       if (self) self->OnCapture(joined);
     });
+    h->ReadyToJoin();
     if (auto* collider = h->gameObject().GetComponent<platform::Collider>()) collider->SetEnabled(true);
     Human* partner = i < playerCharacters.size() ? playerCharacters[i].Get() : nullptr;
     if (partner && !partner->target) {
@@ -53,6 +59,7 @@ void Player::OnCapture(Human& human) {
   UpdatePlayersCount();
   if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(human.transform(), 1, 0));
   platform::Trace::Event("join", {{"members", playerCharacters.size()}});
+  GameAudio::Of().Join();
 }
 
 void Player::OnTouchFlag() {
@@ -81,6 +88,7 @@ void Player::RemovePlayer(Human& human) {
   ThrowJewels(human, 2);
   UpdatePlayersCount();
   platform::Trace::Event("member_killed", {{"members", playerCharacters.size()}});
+  GameAudio::Of().MemberKilled();
   if (playerCharacters.empty()) FailLevel();
 }
 
@@ -118,6 +126,7 @@ void Player::OnFall(Jewel& jewel) {
         record.coins += 1;
         if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
         platform::Trace::Event("coins", {{"total", record.coins}});
+        GameAudio::Of().CoinLanded();
         DefaultObjectPool* pool = GameManager::JewelPool();
         if (landed && pool) pool->Return(landed->gameObject());
       });

@@ -4,17 +4,19 @@
 #include <cmath>
 #include <string>
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "game/ui/ui_manager.h"
-#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
 
@@ -39,6 +41,22 @@ Tile* Player::FindTile(int row, int col) const {
     if (ref && ref->row == row && ref->col == col) return ref.Get();
   }
   return nullptr;
+}
+
+Tile* Player::FrontTile() const {
+  Tile* front = nullptr;
+  Vec3 best(0);
+  for (const platform::Ref<Tile>& ref : tiles) {
+    if (!ref) continue;
+    const Vec3 p = ref->transform().localPosition();
+    const bool ahead = !front || p.z > best.z + 1e-3f;
+    const bool level = front && std::abs(p.z - best.z) <= 1e-3f;
+    if (ahead || (level && std::abs(p.x) < std::abs(best.x))) {
+      front = ref.Get();
+      best = p;
+    }
+  }
+  return front;
 }
 
 std::optional<TileLocation> Player::FindNearestMissingTile() const {
@@ -111,9 +129,10 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
 
   MergeBorders(newTile);
   tiles.emplace_back(&newTile);
-  GameManager::SetLayerRecursively(&newTile.gameObject(), platform::Layers::Tile);
+  GameManager::SetLayerRecursively(&newTile.gameObject(), GameLayers::Tile);
   RebuildNavMesh();
   platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
+  GameAudio::Of().Capture();
 
   if (newTile.PowerX() > 0) WakeMultipliedHumans(newTile);
   StartTask(Clash(platform::Ref<Tile>(&newTile)));
@@ -164,7 +183,8 @@ std::vector<Human*> Player::Victims(const Tile& tile) const {
     platform::SceneObject& obj = c->gameObject();
     if (!obj.CompareTag("Human")) continue;
     Human* h = obj.GetComponent<Human>();
-    if (h && h->NonPlayer()) victims.push_back(h);
+    // An enemy-tile enemy inside the box is no victim: "rescuing" it would put it in the crowd.
+    if (h && h->NonPlayer() && !h->IsEnemy()) victims.push_back(h);
   }
   return victims;
 }
@@ -203,6 +223,29 @@ void Player::Lose(Human& victim, Tile& knockedOut) {
   if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(victim.transform().position(), -1, 0));
 }
 
+// The leader stands on the root cell; with that tile knocked out it would be left standing on
+// the water, so it steps over to the nearest tile still in the formation.
+void Player::KeepLeaderOnFormation() {
+  Human* leader = playerCharacter.Get();
+  if (!leader) return;
+  platform::Transform& t = leader->transform();
+  const Vec3 at = t.localPosition();
+  const Tile* nearest = nullptr;
+  float best = 0;
+  for (const platform::Ref<Tile>& ref : tiles) {
+    if (!ref) continue;
+    const Vec3 p = ref->transform().localPosition();
+    const float d = glm::length(platform::Vec2(p.x - at.x, p.z - at.z));
+    if (!nearest || d < best) {
+      nearest = ref.Get();
+      best = d;
+    }
+  }
+  if (!nearest || best <= 0.5f * kCell) return;
+  const Vec3 cell = nearest->transform().localPosition();
+  platform::Tweens::LocalMove(t, {cell.x, at.y, cell.z}, 0.25f);
+}
+
 void Player::OnHitObstacle(Tile& hitTile) {
   if (tiles.size() < 2) return;
   Tile* tile = &hitTile;
@@ -230,6 +273,7 @@ void Player::OnHitObstacle(Tile& hitTile) {
   GameManager::SetLayerRecursively(&tile->gameObject(), platform::Layers::Default);
   RebuildNavMesh();
 
+  KeepLeaderOnFormation();
   const int rescued = Rescue(victims);
   platform::Log::Info("humans count: " + std::to_string(victims.size()));
   for (Human* victim : victims) Lose(*victim, *tile);
@@ -238,6 +282,7 @@ void Player::OnHitObstacle(Tile& hitTile) {
                                       {"col", tile->col},
                                       {"lost", victims.size()},
                                       {"rescued", rescued}});
+  GameAudio::Of().KnockOut();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -25,6 +26,7 @@ void Player::VisitFields(platform::FieldVisitor& v) {
 
 void Player::Init(platform::Transform& levelWorld, platform::Transform* shipFightSpot) {
   world = &levelWorld;
+  if (const LevelWorld* rules = levelWorld.gameObject().GetComponent<LevelWorld>()) bounds_ = rules->bounds;
   fightSpot = shipFightSpot;
   if (crown) crown->SetActive(false);
 
@@ -55,7 +57,7 @@ void Player::Update() {
   }
   if (arrow && playerCharacter) {
     const Vec3 leader = playerCharacter->transform().localPosition();
-    arrow->SetLocalPosition({leader.x, 1.04756f, leader.z});
+    arrow->SetLocalPosition({leader.x, bounds_.arrowHeight, leader.z});
   }
   if (GameManager::mode() == GameManager::Mode::KICK) Accelerate();
 }
@@ -77,10 +79,10 @@ platform::Task Player::HandleControl() {
       const float length = glm::length(drag);
       const float direction = length > 0 ? drag.x / length : 0.0f;
       Vec3 p = w->position() - Vec3(direction, 0, 0) * (speed * 0.5f) * platform::Time::deltaTime();
-      if (p.x > 4) p.x = 4;
-      if (p.x < -1.6f) p.x = -1.6f;
-      if (p.z < -75) p.z = -75;
-      if (p.z > 30) p.z = 30;
+      if (p.x > bounds_.maxX) p.x = bounds_.maxX;
+      if (p.x < bounds_.minX) p.x = bounds_.minX;
+      if (p.z < bounds_.minZ) p.z = bounds_.minZ;
+      if (p.z > bounds_.maxZ) p.z = bounds_.maxZ;
       w->SetPosition(p);
     }
     co_await platform::NextFrame();
@@ -95,6 +97,7 @@ void Player::Accelerate() {
     power -= platform::Time::deltaTime() * deltaDecelrationSpeed;
   }
   acceleration_ = std::clamp(power, 0.0f, 1.0f);
+  if (platform::Input::GetPointerDown()) GameAudio::Of().Tap(acceleration_);
   if (UIManager* ui = GameManager::UI()) ui->UpdateTapTapProgress(acceleration_);
 }
 

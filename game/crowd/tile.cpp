@@ -1,5 +1,6 @@
 #include "game/crowd/tile.h"
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -59,7 +60,8 @@ void Tile::Activate(bool enable) {
     return;
   }
   Show(arrow, enable);
-  if (powerxTxt) powerxTxt->gameObject().SetActive(enable);
+  // A captured tile is part of the formation: its multiplier has been paid out.
+  if (powerxTxt) powerxTxt->gameObject().SetActive(enable && !captured);
   Show(portalFx, enable);
 }
 
@@ -97,6 +99,8 @@ void Tile::GenerateEnemies() {
   }
   if (powerxTxt) {
     powerxTxt->SetText(std::to_string(humans.size()));
+    // Enemy tiles are never activated, so their count shows from the start.
+    powerxTxt->gameObject().SetActive(true);
     if (platform::Transform* backing = powerxTxt->transform().parent()) {
       if (auto* image = backing->gameObject().GetComponent<platform::Image>()) {
         image->SetEnabled(true);
@@ -143,6 +147,7 @@ void Tile::OnTriggerEnter(platform::Collider& other) {
       if (Player* crowd = parent->gameObject().GetComponent<Player>()) crowd->AttachTile(*this, crowdTile);
       Show(arrow, false);
       Show(portalFx, false);
+      if (powerxTxt) powerxTxt->gameObject().SetActive(false);
       UpdateColor();
     }
     if (enemyTile && crowdTile) obstacleHitEvent.Invoke(*crowdTile);
@@ -151,6 +156,7 @@ void Tile::OnTriggerEnter(platform::Collider& other) {
   } else if (obj.CompareTag("Obstacle")) {
     const Obstacle* obstacle = obj.GetComponent<Obstacle>();
     if (!obstacle || obstacle->hit()) return;
+    GameAudio::Of().ObstacleHit();
     obstacleHitEvent.Invoke(*this);
     platform::Log::Info("Obstacle Hit : TileEvent");
   }

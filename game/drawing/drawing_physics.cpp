@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "platform/core/engine.h"
-#include "platform/core/layers.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh_filter.h"
 
@@ -87,7 +87,7 @@ void DrawingPhysics::BeginStroke(const Vec2& pointer) {
   SceneObject& line = platform::Instantiate(linePrefab);
   line.transform().SetPosition(initdrawPos_);
   line.transform().SetRotation(cameras->transform().rotation());
-  line.SetLayer(platform::Layers::Drawing);
+  line.SetLayer(GameLayers::Drawing);
   brushDrawingClone_ = line;
   lineRenderer_ = line.GetComponent<platform::LineRenderer>();
   isDrawing = true;

@@ -168,7 +168,6 @@ void GameManager::VisitFields(platform::FieldVisitor& v) {
   v.Field("towerBlockPool", towerBlockPool);
   v.Field("testLevel", testLevel);
   v.Field("testing", testing);
-  v.Field("noOfLevels", noOfLevels);
 }
 
 }  // namespace game

@@ -73,6 +73,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   platform::Ref<DefaultObjectPool> towerBlockPool;
   int testLevel = 0;
   bool testing = false;
+  /// Not editor-set: the level worlds on disk, "Levels/World0" up to the first missing number,
+  /// counted by the start-up sequence, so a new world file is played without a count to keep.
   int noOfLevels = 1;
 
   // Shared values, read through the current Instance. With no Instance, objects read as none
@@ -110,6 +112,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// The start-up sequence, once, as the scene object is created.
   void Awake() override;
 
+  /// The level worlds on disk: World0, World1, ... up to the first number without a file.
+  static int CountLevelWorlds(const platform::Resources& resources);
   /// Makes and activates the copy of the level world for `levelId`.
   platform::SceneObject& LoadLevel(int levelId);
   /// Fills the humans pool with `humansCapacity` inactive copies of `humanPrefab`.
@@ -123,9 +127,9 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// Activates the next `count` not-yet-activated tiles nearest the start.
   void ActivateNextTile(int count);
 
-  /// Sails the ship in beside the crowd; on arrival the fight begins.
+  /// Sails the ship in against the crowd's front tile; on arrival the fight begins.
   void MovePirateShip();
-  /// Joins the ship's deck to the crowd's front tile and starts the fight.
+  /// Joins the ship's deck to the tile it docked against and starts the fight.
   void MergeShipTileBorders();
   /// Throws `count` jewels from `position`; the level is won 1.5 s later.
   static void ThrowJewels(int count, platform::Vec3 position);
@@ -155,6 +159,7 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   std::string worldPath_;
   bool humansPoolDryReported_ = false;
   platform::Ref<platform::SceneObject> world_;
+  platform::Ref<Tile> dockTile_;  // the formation tile the ship docks against
 };
 
 }  // namespace game

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_world.h"
 #include "game/flow/save_file.h"
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
@@ -46,7 +48,9 @@ void GameManager::Awake() {
   if (jewelPool) jewelPool->InitPool();
   if (towerBlockPool) towerBlockPool->InitPool();
 
+  noOfLevels = CountLevelWorlds(gameObject().engine().resources());
   SceneObject& levelWorld = LoadLevel(level);
+  if (const LevelTheme* theme = levelWorld.GetComponent<LevelTheme>()) theme->Apply(*this);
 
   SceneObject* shipObject = gameObject().engine().FindWithTag("Ship");
   pirateShip = shipObject ? shipObject->GetComponent<game::Ship>() : nullptr;
@@ -67,6 +71,14 @@ void GameManager::Awake() {
 
   if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
   platform::GameAnalytics::Initialize();
+}
+
+int GameManager::CountLevelWorlds(const platform::Resources& resources) {
+  // Far beyond any level list a person would make, so a folder of stray copies cannot stall start-up.
+  constexpr int kMostWorlds = 1000;
+  int count = 0;
+  while (count < kMostWorlds && resources.Exists("Levels/World" + std::to_string(count))) ++count;
+  return count;
 }
 
 SceneObject& GameManager::LoadLevel(int levelId) {
@@ -117,6 +129,7 @@ void GameManager::StartGame() {
 
 void GameManager::GameOver(bool success) {
   platform::Trace::Event("level_end", {{"success", success}, {"level", playerData_.level}});
+  GameAudio::Of().LevelEnd(success);
   UIManager* hud = UI();
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);

@@ -5,8 +5,8 @@
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "game/opponents/ship.h"
-#include "platform/core/layers.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -18,7 +18,10 @@ void GameManager::MovePirateShip() {
   game::Player* crowd = Player();
   if (!ship || !crowd) return;
   platform::Transform& shipT = ship->transform();
-  const Vec3 world = crowd->transform().position();
+  // The ship docks against a tile that is still there: beside a knocked-out root cell the crew
+  // and the crowd would face each other across a cell of water.
+  dockTile_ = crowd->FrontTile();
+  const Vec3 world = dockTile_ ? dockTile_->transform().position() : crowd->transform().position();
   const Vec3 p = shipT.parent() ? shipT.parent()->InverseTransformPoint(world) : world;
   platform::Tweens::LocalMove(shipT, {p.x, -5.0f, p.z + 11.58661f}, MergeTimeWithEnemyTile())
       .OnComplete([self = platform::Ref<GameManager>(this)] {
@@ -29,10 +32,10 @@ void GameManager::MovePirateShip() {
 void GameManager::MergeShipTileBorders() {
   mode(Mode::ATTACK);
   game::Player* crowd = Player();
-  Tile* root = crowd && !crowd->tiles.empty() ? crowd->tiles.front().Get() : nullptr;
+  Tile* root = dockTile_.Get();
   if (root && root->TopBorder()) root->TopBorder()->SetActive(false);
   if (game::Ship* ship = pirateShip.Get()) ship->RemoveBorder();
-  if (root) SetLayerRecursively(&root->gameObject(), platform::Layers::Tile);
+  if (root) SetLayerRecursively(&root->gameObject(), GameLayers::Tile);
   UpdateNavMesh();
   if (crowd) StartTask(crowd->Attack());
 }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+
 namespace game {
 
 namespace {
@@ -126,21 +128,27 @@ std::string ToSaveText(const PlayerData& data) {
 
 LoadedPlayerData FromSaveText(const std::string& text) {
   LoadedPlayerData result;
-  const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded() || !root.is_object()) {
+  const std::optional<Json> parsed = platform::ParseJson(text);
+  if (!parsed || !parsed->is_object()) {
     result.readable = false;
+    result.keepsEverything = false;
     return result;
   }
+  const Json& root = *parsed;
   auto warn = [&](const char* key, const Json& value, const char* why) {
-    std::string shown = value.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    result.warnings.push_back(std::string("save file: '") + key + "' holds " + shown + ", " + why + "; it starts fresh");
+    result.keepsEverything = false;
+    result.warnings.push_back(std::string("save file: '") + key + "' holds " + platform::ShortJson(value) + ", " +
+                              why + "; it starts fresh");
   };
+  std::size_t known = 0;
   VisitFields(result.data, [&](const char* key, auto& field) {
     const auto it = root.find(key);
     if (it == root.end()) return;
+    ++known;
     if (!Read(*it, field)) warn(key, *it, "not a value of its type");
   });
+  // A key of a later version of the game would be gone after the next save.
+  if (known < root.size()) result.keepsEverything = false;
   // The level picks the world and is shown one higher; outside this range neither makes sense.
   if (result.data.level < 0 || result.data.level > PlayerData::kMaxLevel) {
     warn("level", root.at("level"), "not a level");

@@ -95,6 +95,7 @@ struct LoadedPlayerData {
   PlayerData data;
   bool readable = true;               ///< false: not JSON, or not an object; `data` is fresh
   std::vector<std::string> warnings;  ///< one line per key that kept its fresh value
+  bool keepsEverything = true;        ///< false: saving `data` would lose something the text holds
 };
 
 /// Reads a save file's text. Missing keys take the fresh value, unknown keys are ignored, and

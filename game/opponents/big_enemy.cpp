@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/audio/game_audio.h"
 #include "game/camera/racer_camera.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
@@ -48,6 +49,7 @@ void BigEnemy::OnTriggerEnter(platform::Collider& other) {
       .OnStart([self] {
         if (!self) return;
         self->TurnOnRagdoll();
+        GameAudio::Of().BossFlying();
         if (Player* crowd = GameManager::Player()) crowd->EnableWind(false);
         if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(1);
       })

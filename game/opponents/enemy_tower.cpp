@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/audio/game_audio.h"
+#include "game/camera/racer_camera.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/physics/rigid_body.h"
@@ -11,7 +13,11 @@ namespace game {
 using platform::Vec3;
 
 void EnemyTower::PushDown() {
+  // The leader rides the tower down into the hull; the camera keeps its height to watch it sink
+  // instead of following him under the deck.
+  if (RacerCamera* rig = GameManager::RacerCamera()) rig->lockYPosition = true;
   StartTask(ThrowBlocks(0.5f));
+  GameAudio::Of().BossFlying();
   if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(1);
 }
 

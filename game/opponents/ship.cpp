@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -161,6 +162,7 @@ void Ship::OnEnemyKilled() {
   noOfEnemiesKilled += 1;
   const int crew = static_cast<int>(enemies.size());
   platform::Trace::Event("enemy_killed", {{"killed", noOfEnemiesKilled}, {"crew", crew}});
+  GameAudio::Of().EnemyKilled();
   UpdateEnemyCount(crew - noOfEnemiesKilled);
   const float t = std::clamp(static_cast<float>(noOfEnemiesKilled) / static_cast<float>(crew), 0.0f, 1.0f);
   const platform::Rgba goal = GameManager::PlayerBorderColor();

@@ -1,5 +1,6 @@
 #include "game/ui/base_screen.h"
 
+#include "game/audio/game_audio.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/input/input.h"
@@ -47,6 +48,7 @@ void Bind(Panel& panel, const platform::Ref<platform::Button>& button, void (Pan
   if (!button) return;
   platform::Ref<Panel> self(&panel);
   button->onClick.AddListener([self, onClick] {
+    GameAudio::Of().Button();
     if (Panel* p = self.Get()) (p->*onClick)();
   });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/audio/game_audio.h"
 #include "platform/core/trace.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
@@ -48,6 +49,7 @@ void UIManager::SwitchScreen(Screen screen) {
   }
   if (BaseScreen* shown = FindByScreen(screen)) shown->Show();
   platform::Trace::Event("screen", {{"screen", kScreenNames[static_cast<int>(screen)]}});
+  GameAudio::Of().ScreenShown(screen);
 }
 
 BaseScreen* UIManager::FindByScreen(Screen screen) const {

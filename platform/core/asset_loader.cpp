@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,7 +17,6 @@
 
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
-#include "platform/core/layers.h"
 #include "platform/core/resources.h"
 
 namespace platform {
@@ -134,8 +134,8 @@ class AssetLoader {
     }
     if (node.contains("layer")) {
       const Json& l = node["layer"];
-      const int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
-      if (layer < 0) Fail(path, "layer", "expected a layer name (Default, UI, Tile, Drawing), got " + l.dump());
+      const int layer = l.is_string() ? engine_.layers().NameToLayer(l.get<std::string>()) : -1;
+      if (layer < 0) Fail(path, "layer", "expected a layer name (" + engine_.layers().List() + "), got " + l.dump());
       obj->SetLayer(layer);
     }
     if (node.contains("active")) {
@@ -379,6 +379,12 @@ Template Resources::LoadTemplate(std::string_view path) {
   return Template{asset.roots.front()};
 }
 
+bool Resources::Exists(std::string_view path) const {
+  if (!IsSafeAssetPath(path)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file((root_.empty() ? std::string() : root_ + "/") + std::string(path) + ".json", ec);
+}
+
 const std::vector<SceneObject*>& Resources::LoadSceneObjects(std::string_view name) {
   return Get("Scenes/" + std::string(name), true).roots;
 }
@@ -387,7 +393,7 @@ Template Resources::Load(std::string_view path) { return Engine::Current().resou
 
 const Resources::Asset& Resources::Get(const std::string& path, bool scene) {
   if (const auto it = cache_.find(path); it != cache_.end()) return *it->second;
-  if (!IsSafeAssetPath(path)) throw AssetError("bad asset path '" + path + "': expected a relative path like Templates/Human");
+  if (!IsSafeAssetPath(path)) throw AssetError("bad asset path '" + path + "': expected a relative path like Templates/Crate");
   const std::string file = (root_.empty() ? std::string() : root_ + "/") + path + ".json";
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw AssetError(file + ": the template includes itself");

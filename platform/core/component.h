@@ -140,7 +140,7 @@ class FrameHooksOf<Derived, Base, true> : public Base {
 
 }  // namespace detail
 
-/// Gives a component class its `Clone`: `class Tile : public ComponentOf<Tile> { ... };`.
+/// Gives a component class its `Clone`: `class Crate : public ComponentOf<Crate> { ... };`.
 template <class Derived, class Base = Behaviour>
 class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
  public:

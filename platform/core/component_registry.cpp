@@ -17,4 +17,11 @@ std::string_view ComponentRegistry::NameOf(const Component& component) const {
   return {};
 }
 
+std::vector<std::string_view> ComponentRegistry::Names() const {
+  std::vector<std::string_view> names;
+  names.reserve(entries_.size());
+  for (const Entry& e : entries_) names.push_back(e.name);
+  return names;
+}
+
 }  // namespace platform

@@ -23,6 +23,8 @@ class ComponentRegistry {
   std::unique_ptr<Component> Create(std::string_view name) const;
   /// The registered name of the component's type ("" when it has none).
   std::string_view NameOf(const Component& component) const;
+  /// Every registered name, in the order registered; the views last until the next `Register`.
+  std::vector<std::string_view> Names() const;
 
  private:
   struct Entry {

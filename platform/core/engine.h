@@ -25,6 +25,7 @@
 #include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/frame_profile.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
@@ -137,6 +138,9 @@ class Engine {
   Resources& resources() { return resources_; }
   TaskScheduler& tasks() { return tasks_; }
   ComponentRegistry& components() { return registry_; }
+  /// The layer names assets and queries use; the game adds its own at start-up.
+  LayerNames& layers() { return layers_; }
+  const LayerNames& layers() const { return layers_; }
   ScreenState& screen() { return screen_; }
   /// Where the last frame's time went; measured only while enabled.
   FrameProfile& profile() { return profile_; }
@@ -201,6 +205,7 @@ class Engine {
   Log log_;
   Trace trace_;
   ComponentRegistry registry_;
+  LayerNames layers_;
   Resources resources_;
   TaskScheduler tasks_;
   PointerState pointer_;

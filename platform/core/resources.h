@@ -22,7 +22,7 @@ class AssetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// A relative path that stays inside the assets folder ("Templates/Human", not "../x" or "/x").
+/// A relative path that stays inside the assets folder ("Templates/Crate", not "../x" or "/x").
 bool IsSafeAssetPath(std::string_view path);
 
 class Resources {
@@ -33,9 +33,11 @@ class Resources {
   const std::string& root() const { return root_; }
   void SetRoot(std::string root);
 
-  /// The template at `path` (e.g. "Templates/Human" for assets/Templates/Human.json), loaded
+  /// The template at `path` (e.g. "Templates/Crate" for assets/Templates/Crate.json), loaded
   /// on first use and kept. Throws AssetError when missing or broken.
   Template LoadTemplate(std::string_view path);
+  /// Whether a template file exists at `path` (a safe path to a regular file), without loading it.
+  bool Exists(std::string_view path) const;
   /// The top-level objects of the scene file "Scenes/<name>", as templates.
   const std::vector<SceneObject*>& LoadSceneObjects(std::string_view name);
 

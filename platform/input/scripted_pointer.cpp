@@ -6,12 +6,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/files/files.h"
 
 namespace platform {
 namespace {
 
 using Json = nlohmann::json;
+
+// An hour of input at 60 frames a second, one event a frame, is about 12 MB.
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// Far beyond any screen, yet small enough that a point mapped into the world stays finite.
+constexpr double kMaxCoordinate = 1e6;
 
 struct ParsedLine {
   long frame = 0;
@@ -20,21 +27,6 @@ struct ParsedLine {
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-// nlohmann's messages start with an "[json.exception...]" tag and count lines within the one
-// line it was given, which only confuses a reader looking at a whole script.
-std::string JsonProblem(const Json::exception& e) {
-  std::string text = e.what();
-  if (const auto tag = text.find("] "); text.starts_with("[json.exception") && tag != std::string::npos) {
-    text.erase(0, tag + 2);
-  }
-  if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) {
-    const auto detail = text.find(": ");
-    const std::string rest = detail == std::string::npos ? text : text.substr(detail + 2);
-    return "invalid JSON at column " + std::to_string(parse->byte) + ": " + rest;
-  }
-  return "invalid JSON: " + text;
 }
 
 std::string Quote(std::string_view key) { return "\"" + std::string(key) + "\""; }
@@ -52,13 +44,13 @@ std::optional<long> ReadFrame(const Json& object, std::string& why) {
   const Json* value = Find(object, "frame", why);
   if (!value) return std::nullopt;
   if (!value->is_number_integer()) {
-    why = Quote("frame") + " must be a whole number, got " + value->dump();
+    why = Quote("frame") + " must be a whole number, got " + ShortJson(*value);
     return std::nullopt;
   }
   if (value->is_number_unsigned()) {
     const auto frame = value->get<std::uint64_t>();
     if (frame > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
-      why = Quote("frame") + " " + value->dump() + " is too large";
+      why = Quote("frame") + " " + ShortJson(*value) + " is too large";
       return std::nullopt;
     }
     return static_cast<long>(frame);
@@ -75,14 +67,14 @@ std::optional<PointerEvent::Kind> ReadKind(const Json& object, std::string& why)
   const Json* value = Find(object, "pointer", why);
   if (!value) return std::nullopt;
   if (!value->is_string()) {
-    why = Quote("pointer") + " must be a string, got " + value->dump();
+    why = Quote("pointer") + " must be a string, got " + ShortJson(*value);
     return std::nullopt;
   }
   const auto& name = value->get_ref<const std::string&>();
   if (name == "down") return PointerEvent::Kind::Down;
   if (name == "move") return PointerEvent::Kind::Move;
   if (name == "up") return PointerEvent::Kind::Up;
-  why = "unknown " + Quote("pointer") + " kind " + value->dump() + " (expected \"down\", \"move\" or \"up\")";
+  why = "unknown " + Quote("pointer") + " kind " + ShortJson(*value) + " (expected \"down\", \"move\" or \"up\")";
   return std::nullopt;
 }
 
@@ -90,26 +82,28 @@ std::optional<float> ReadCoordinate(const Json& object, std::string_view key, st
   const Json* value = Find(object, key, why);
   if (!value) return std::nullopt;
   if (!value->is_number()) {
-    why = Quote(key) + " must be a number, got " + value->dump();
+    why = Quote(key) + " must be a number, got " + ShortJson(*value);
     return std::nullopt;
   }
-  // Checked before narrowing: a double beyond float range has no float value to narrow to.
+  // Checked before narrowing: a double beyond float range has no float value to narrow to, and
+  // a point far off any screen would turn the world positions it is mapped to into nonsense.
   const double wide = value->get<double>();
-  if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) {
-    why = Quote(key) + " must be a finite number of pixels, got " + value->dump();
+  if (!std::isfinite(wide) || std::fabs(wide) > kMaxCoordinate) {
+    why = Quote(key) + " must be a number of pixels within " + std::to_string(static_cast<long>(kMaxCoordinate)) +
+          " of the origin, got " + ShortJson(*value);
     return std::nullopt;
   }
   return static_cast<float>(wide);
 }
 
 std::optional<ParsedLine> ParseLine(std::string_view line, std::string& why) {
-  Json object;
-  try {
-    object = Json::parse(line);
-  } catch (const Json::exception& e) {
-    why = JsonProblem(e);
+  JsonProblem problem;
+  const std::optional<Json> parsed = ParseJson(line, &problem);
+  if (!parsed) {
+    why = "invalid JSON at column " + std::to_string(problem.byte) + ": " + problem.what;
     return std::nullopt;
   }
+  const Json& object = *parsed;
   if (!object.is_object()) {
     why = std::string("expected a JSON object, got ") + object.type_name();
     return std::nullopt;
@@ -161,7 +155,7 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_vi
 std::optional<ScriptedPointerSource> ScriptedPointerSource::LoadFile(const std::filesystem::path& path,
                                                                     std::string* error) {
   std::string why;
-  const auto text = files::ReadAllText(path, &why);
+  const auto text = files::ReadAllText(path, &why, kMaxScriptBytes);
   if (!text) {
     if (error) *error = "input script: " + why;
     return std::nullopt;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/core/layers.h"
 #include "platform/nav/grid_mesh_builder.h"
 #include "platform/nav/navigation_world.h"
 #include "platform/nav/voxel_mesh_builder.h"
@@ -15,6 +14,7 @@ NavMeshSurface::NavMeshSurface() = default;
 
 NavMeshSurface::NavMeshSurface(const NavMeshSurface& other)
     : ComponentOf(other),
+      walkableLayers_(other.walkableLayers_),
       method_(other.method_),
       stepHeight_(other.stepHeight_),
       agentHeight_(other.agentHeight_),
@@ -41,9 +41,24 @@ void NavMeshSurface::SetVoxelSize(float size) {
   if (CheckPositive(size, "voxel size")) voxelSize_ = size;
 }
 
+std::uint32_t NavMeshSurface::WalkableLayerMask() const {
+  const LayerNames& names = gameObject().engine().layers();
+  std::uint32_t mask = 0;
+  for (const std::string& name : walkableLayers_) {
+    const int layer = names.NameToLayer(name);
+    if (layer >= 0) {
+      mask |= 1u << layer;
+    } else {
+      gameObject().engine().log().Write(LogLevel::Error, "NavMeshSurface on '" + gameObject().name() + "': walkable layer '" +
+                                                             name + "' is not a layer (" + names.List() + ")");
+    }
+  }
+  return mask;
+}
+
 void NavMeshSurface::Build() {
   Engine& engine = gameObject().engine();
-  CollectWalkableBoxes(engine, Layers::Tile, boxes_);
+  CollectWalkableBoxes(engine, WalkableLayerMask(), boxes_);
   const MeshBuildSettings settings{stepHeight_, agentHeight_, voxelSize_};
   NavMeshData data;
   bool built = false;
@@ -65,6 +80,7 @@ void NavMeshSurface::Build() {
 }
 
 void NavMeshSurface::VisitFields(FieldVisitor& v) {
+  v.Field("walkableLayers", walkableLayers_);
   v.Field("method", method_, kMethodNames);
   v.Field("stepHeight", stepHeight_);
   v.Field("agentHeight", agentHeight_);

@@ -1,8 +1,10 @@
 #pragma once
 /// The navigation mesh builder the game keeps in its scene and calls on whenever the walkable
-/// area changes (a tile joins or leaves the formation, the ship docks).
+/// area changes (a walkable box joins, leaves or moves).
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -30,12 +32,16 @@ class NavMeshSurface final : public ComponentOf<NavMeshSurface, Component> {
   ~NavMeshSurface() override;
 
   /// Replaces the engine's navigation mesh with one made, in world space, from the top faces of
-  /// the enabled box colliders on active objects of layer "Tile" as they stand now. Where faces
+  /// the enabled box colliders on active objects of the walkable layers as they stand now. A
+  /// walkable layer name the engine does not know is logged as an error and walks nothing. Where faces
   /// overlap the highest wins; neighbouring faces join when their heights differ by no more than
   /// `stepHeight`. Every enabled agent stays: re-seated on the new mesh where a mesh point is
   /// within reach (see NavMeshAgent), off the mesh otherwise. With no faces the mesh is empty.
   void Build();
 
+  /// Names of the layers whose box colliders are walked on. Default {"Default"}.
+  const std::vector<std::string>& walkableLayers() const { return walkableLayers_; }
+  void SetWalkableLayers(std::vector<std::string> layers) { walkableLayers_ = std::move(layers); }
   /// Default `Method::Grid`.
   Method method() const { return method_; }
   void SetMethod(Method method) { method_ = method; }
@@ -49,12 +55,14 @@ class NavMeshSurface final : public ComponentOf<NavMeshSurface, Component> {
   float voxelSize() const { return voxelSize_; }
   void SetVoxelSize(float size);
 
-  /// "method", "stepHeight", "agentHeight" and "voxelSize".
+  /// "walkableLayers", "method", "stepHeight", "agentHeight" and "voxelSize".
   void VisitFields(FieldVisitor& v) override;
 
  private:
   bool CheckPositive(float value, const char* what) const;
+  std::uint32_t WalkableLayerMask() const;
 
+  std::vector<std::string> walkableLayers_{"Default"};
   Method method_ = Method::Grid;
   float stepHeight_ = 0.4f;
   float agentHeight_ = 1.0f;

@@ -7,10 +7,12 @@
 
 namespace platform {
 
-void CollectWalkableBoxes(const Engine& engine, int layer, std::vector<WalkableBox>& out) {
+void CollectWalkableBoxes(const Engine& engine, std::uint32_t layerMask, std::vector<WalkableBox>& out) {
   out.clear();
   for (const SceneObject* obj : engine.objects()) {
-    if (obj->layer() != layer || !obj->activeInHierarchy()) continue;
+    const int layer = obj->layer();
+    const bool walkable = layer >= 0 && layer < Layers::kCount && (layerMask >> layer & 1u) != 0;
+    if (!walkable || !obj->activeInHierarchy()) continue;
     for (const auto& c : obj->components()) {
       const BoxCollider* box = ComponentAs<BoxCollider>(c.get());
       // Geometry counts from the moment its object is in the scene, woken or not: a level's

@@ -2,6 +2,7 @@
 // Inside the navigation layer only: the walkable geometry of the scene as the mesh builders take
 // it, one box per box collider found.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -23,7 +24,8 @@ struct MeshBuildSettings {
   float voxelSize = 0.1f;   // voxel edge (voxel builds)
 };
 
-/// The enabled box colliders on active objects of `layer`, in creation order of the objects.
-void CollectWalkableBoxes(const Engine& engine, int layer, std::vector<WalkableBox>& out);
+/// The enabled box colliders on active objects whose layer's bit is set in `layerMask`, in
+/// creation order of the objects.
+void CollectWalkableBoxes(const Engine& engine, std::uint32_t layerMask, std::vector<WalkableBox>& out);
 
 }  // namespace platform

@@ -190,6 +190,10 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
   impl_->dynamics.SetGravity(gravity);
 }
 
+const std::string& PhysicsWorld::firstHearerTag() const { return impl_->pairs.firstHearerTag(); }
+
+void PhysicsWorld::SetFirstHearerTag(std::string tag) { impl_->pairs.SetFirstHearerTag(std::move(tag)); }
+
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents) {
   std::vector<Collider*> found;
   const bool finite = std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(center.z);

@@ -12,15 +12,15 @@
 ///
 /// Which pairs report: at least one collider is a trigger, and at least one is attached to a
 /// rigid body (its own object's or an ancestor's, kinematic or dynamic). Two plain colliders
-/// never report, so board tiles and obstacles moving past each other by transform stay quiet
-/// while a character's or a crowd's body makes its colliders heard. Colliders attached to the
+/// never report, so scenery moved past other scenery by transform stays quiet while a body,
+/// on the collider's object or an ancestor, makes its colliders heard. Colliders attached to the
 /// same body do not report against each other. A pair that separates and overlaps again
 /// reports again; a collider disabled and enabled again reports its overlaps afresh.
 ///
 /// Order of delivery: pairs in creation order of their colliders (by the earlier-created
-/// collider, then the later one). Within a pair, the side whose object is tagged "Tile" hears
-/// first (so a tile hears a tile–obstacle contact before the obstacle), otherwise the
-/// earlier-created collider. The pairs are gathered before any handler runs; just before each
+/// collider, then the later one). Within a pair, the side whose object carries the world's
+/// first-hearer tag hears first (see `SetFirstHearerTag`), otherwise the earlier-created
+/// collider. The pairs are gathered before any handler runs; just before each
 /// side is told, the colliders are checked again: a pair with a side disabled or deactivated by
 /// an earlier handler is skipped, and so is the second side when the first side's handler
 /// deactivated the first side's object or gave the second side the same fate. A first side
@@ -30,6 +30,7 @@
 /// hear their contacts (they still answer until then).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -49,6 +50,11 @@ class PhysicsWorld final : public EngineSystem {
   /// World gravity, m/s². Default (0, −9.81, 0).
   Vec3 gravity() const;
   void SetGravity(const Vec3& gravity);
+  /// Within a contact pair, the side whose object has this tag hears of it first, so a game can
+  /// let one kind of object settle a contact before the other side reacts. Default "": the
+  /// earlier-created collider hears first.
+  const std::string& firstHearerTag() const;
+  void SetFirstHearerTag(std::string tag);
   /// See `Physics::OverlapBox`.
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
 

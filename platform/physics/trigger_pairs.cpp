@@ -34,10 +34,12 @@ bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
   return BoundsOverlap(&a.aabbMin[0], &a.aabbMax[0], &b.aabbMin[0], &b.aabbMax[0]);
 }
 
-bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b) {
-  const bool aTile = a.collider->gameObject().CompareTag("Tile");
-  const bool bTile = b.collider->gameObject().CompareTag("Tile");
-  if (aTile != bTile) return aTile;
+bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b, const std::string& firstTag) {
+  if (!firstTag.empty()) {
+    const bool aTagged = a.collider->gameObject().CompareTag(firstTag);
+    const bool bTagged = b.collider->gameObject().CompareTag(firstTag);
+    if (aTagged != bTagged) return aTagged;
+  }
   return a.order < b.order;
 }
 
@@ -221,7 +223,7 @@ void TriggerPairs::Update(std::vector<ContactPair>& began) {
   TestLarge();
   CollectBegun();
   for (const Overlap& o : fresh_) {
-    if (HearsFirst(*o.a, *o.b)) {
+    if (HearsFirst(*o.a, *o.b, firstHearerTag_)) {
       began.push_back({o.a, o.b});
     } else {
       began.push_back({o.b, o.a});

@@ -3,6 +3,7 @@
 // which of them began to overlap since the last one.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,10 @@ class TriggerPairs {
   /// Finds the reporting pairs that overlap at the proxies' current poses and appends those
   /// that did not overlap at the last call, in creation order of their colliders.
   void Update(std::vector<ContactPair>& began);
+  /// Within a pair, a side whose object carries this tag hears first; "" leaves it to the
+  /// earlier-created collider.
+  void SetFirstHearerTag(std::string tag) { firstHearerTag_ = std::move(tag); }
+  const std::string& firstHearerTag() const { return firstHearerTag_; }
 
  private:
   struct Key {
@@ -67,6 +72,7 @@ class TriggerPairs {
   std::vector<float> extents_;  // scratch for the cell size
   std::vector<Overlap> fresh_;  // pairs that began to overlap at this step
   std::uint64_t stamp_ = 0;     // marks partners while one proxy's lists are compared
+  std::string firstHearerTag_;
 };
 
 }  // namespace platform

@@ -178,6 +178,32 @@ void Plane(Mesh& m, const Vec3& size) {
   m.Quad(a, b, c, d);
 }
 
+// Every facet keeps its own corners so the light breaks at each edge, as on a cut stone.
+void FlatTriangle(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+  m.Triangle(m.Add(a, n), m.Add(b, n), m.Add(c, n));
+}
+
+void Gem(Mesh& m, float radius, float height, int segments) {
+  // Proportions of a round brilliant: the crown a third of the height, the table just over half
+  // the girdle's width.
+  const float girdle = height / 6, table = height / 2, culet = -height / 2;
+  const float tableRadius = radius * 0.55f;
+  const auto ring = [&](int i, float r, float y) {
+    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    return Vec3(r * std::cos(a), y, r * std::sin(a));
+  };
+  const Vec3 top(0, table, 0), bottom(0, culet, 0);
+  for (int i = 0; i < segments; ++i) {
+    const Vec3 g0 = ring(i, radius, girdle), g1 = ring(i + 1, radius, girdle);
+    const Vec3 t0 = ring(i, tableRadius, table), t1 = ring(i + 1, tableRadius, table);
+    FlatTriangle(m, top, t1, t0);
+    FlatTriangle(m, t0, t1, g1);
+    FlatTriangle(m, t0, g1, g0);
+    FlatTriangle(m, bottom, g0, g1);
+  }
+}
+
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
 
 }  // namespace
@@ -201,6 +227,7 @@ std::string CheckShape(const ShapeParams& p) {
     case MeshShape::Sphere:
     case MeshShape::Cylinder:
     case MeshShape::Cone:
+    case MeshShape::Gem:
     case MeshShape::Capsule:
       if (!Positive(p.radius)) return "radius must be > 0, got " + num(p.radius);
       if (p.shape != MeshShape::Sphere && !Positive(p.height)) return "height must be > 0, got " + num(p.height);
@@ -226,6 +253,7 @@ Mesh BuildShape(const ShapeParams& p) {
     case MeshShape::Sphere: Sphere(m, p.radius, p.segments); break;
     case MeshShape::Cone: Cone(m, p.radius, p.height, p.segments); break;
     case MeshShape::Plane: Plane(m, p.size); break;
+    case MeshShape::Gem: Gem(m, p.radius, p.height, p.segments); break;
   }
   m.ComputeBounds();
   return m;

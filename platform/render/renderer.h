@@ -19,7 +19,7 @@ class Renderer : public Component {
   Material& material() { return material_; }
   const Material& material() const { return material_; }
 
-  /// Drawing order among overlays and see-through objects: those with a non-zero order or an
+  /// Order of drawing among overlays and see-through objects: those with a non-zero order or an
   /// alpha below 1 are drawn after the solid scene, lowest order first, far before near
   /// within one order; a higher order also wins where two surfaces lie in one plane.
   int sortingOrder() const { return sortingOrder_; }

@@ -45,6 +45,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screenshot", "-2:x.png"}, "--screenshot expects FRAME:FILE"},
       {{"--screenshot", "5:"}, "--screenshot expects FRAME:FILE"},
       {{"--levels", "2"}, "--levels needs --bot"},
+      {{"--check-levels", "--bot"}, "--check-levels plays the worlds itself: it takes only --assets DIR"},
+      {{"--check-levels", "--screenshot", "3:x.png"}, "--check-levels plays the worlds itself"},
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--scene", "../Templates/UI"}, "--scene expects a scene name"},

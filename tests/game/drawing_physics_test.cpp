@@ -7,6 +7,7 @@
 #include "game/drawing/drawing_physics.h"
 #include "game/flow/game_manager.h"
 #include "game/game.h"
+#include "game/game_layers.h"
 #include "platform/core/layers.h"
 #include "platform/input/manual_pointer.h"
 #include "platform/render/mesh_filter.h"
@@ -33,7 +34,7 @@ struct DrawingTest : ::testing::Test {
   DrawingTest() {
     engine.screen() = {1080, 1920};
     engine.SetPointerSource(&pointer);
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     GameManager::status(GameManager::Status::STARTED);
 
     SceneObject& cam = engine.CreateObject("Camera");
@@ -102,7 +103,7 @@ TEST_F(DrawingTest, StrokeBecomesLinePointsSplineAndMeshObject) {
   SceneObject* clone = drawing->brushDrawingClone();
   ASSERT_NE(clone, nullptr);
   EXPECT_TRUE(drawing->isDrawing);
-  EXPECT_EQ(clone->layer(), Layers::Drawing);
+  EXPECT_EQ(clone->layer(), game::GameLayers::Drawing);
   EXPECT_LT(glm::distance(clone->transform().position(), World(a)), 1e-4f);
   LineRenderer* line = Line();
   ASSERT_EQ(line->positionCount(), 3);

@@ -22,7 +22,7 @@ struct FBAnalyticsTest : ::testing::Test {
   std::vector<std::pair<LogLevel, std::string>> lines;
 
   FBAnalyticsTest() {
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     auto fake = std::make_unique<FakeSocialSdk>();
     sdk = fake.get();
     engine.System<SocialSdkService>().SetSdk(std::move(fake));

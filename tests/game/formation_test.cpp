@@ -6,6 +6,7 @@
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "platform/core/layers.h"
 #include "support/crowd_scene.h"
 
@@ -65,7 +66,7 @@ TEST(Formation, CapturesFillRowsBehindTheRootInTheFixedPattern) {
   EXPECT_EQ(captures[1]["row"], 1);
   EXPECT_EQ(captures[1]["col"], -1);
   EXPECT_EQ(captures[1]["tile"], "B1");
-  for (const auto& t : s.crowd().tiles) EXPECT_EQ(t->gameObject().layer(), platform::Layers::Tile);
+  for (const auto& t : s.crowd().tiles) EXPECT_EQ(t->gameObject().layer(), game::GameLayers::Tile);
 }
 
 TEST(Formation, NeighboursHideTheBordersTheyShare) {

@@ -13,6 +13,7 @@
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
 #include "game/game.h"
+#include "game/game_layers.h"
 #include "game/opponents/ship.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/ui_manager.h"
@@ -79,7 +80,7 @@ struct LevelScene {
 
   GameManager& Start(std::uint64_t seed = 1) {
     engine = std::make_unique<Engine>(EngineSettings{root.string(), data.string(), seed});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     auto recorder = std::make_unique<RecordingGameAnalytics>();
     analytics = recorder.get();
     engine->System<GameAnalyticsService>().SetSdk(std::move(recorder));
@@ -110,10 +111,10 @@ TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyCha
     const char* event;
   };
   const Case cases[] = {
-      {"first launch", nullptr, {{"noOfLevels", 3}}, "Levels/World0", "LEVEL 1", "Level_0"},
-      {"past the last world", R"({"level":7})", {{"noOfLevels", 5}}, "Levels/World2", "LEVEL 8", "Level_7"},
-      {"a level below zero", R"({"level":-4})", {{"noOfLevels", 5}}, "Levels/World0", "LEVEL 1", "Level_0"},
-      {"testing", R"({"level":7})", {{"noOfLevels", 5}, {"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8",
+      {"first launch", nullptr, nlohmann::json::object(), "Levels/World0", "LEVEL 1", "Level_0"},
+      {"past the last world", R"({"level":7})", nlohmann::json::object(), "Levels/World2", "LEVEL 8", "Level_7"},
+      {"a level below zero", R"({"level":-4})", nlohmann::json::object(), "Levels/World0", "LEVEL 1", "Level_0"},
+      {"testing", R"({"level":7})", {{"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8",
        "Level_7"},
   };
   for (const Case& c : cases) {
@@ -132,12 +133,28 @@ TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyCha
   }
 }
 
-TEST(GameManagerStartUp, NoLevelCountPlaysTheFirstWorldAndSaysSo) {
-  LevelScene scene(nlohmann::json{{"noOfLevels", 0}});
-  scene.WriteSave(R"({"level":4})");
-  GameManager& gm = scene.Start();
-  EXPECT_EQ(gm.worldPath(), "Levels/World0");
-  EXPECT_EQ(scene.warnings, std::vector<std::string>{"noOfLevels is 0; playing world 0"});
+TEST(GameManagerStartUp, TheWorldsAreCountedOnDiskUpToTheFirstMissingNumber) {
+  struct Case {
+    const char* name;
+    int removed;  // world file taken away; -1: none
+    int level;
+    const char* world;
+  };
+  const Case cases[] = {
+      {"all five", -1, 7, "Levels/World2"},
+      {"a gap after three", 3, 4, "Levels/World1"},
+      {"only the first", 1, 3, "Levels/World0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelScene scene;
+    if (c.removed >= 0) fs::remove(scene.root / "Levels" / ("World" + std::to_string(c.removed) + ".json"));
+    scene.WriteSave(R"({"level":)" + std::to_string(c.level) + "}");
+    GameManager& gm = scene.Start();
+    EXPECT_EQ(gm.noOfLevels, c.removed >= 0 ? c.removed : 5);
+    EXPECT_EQ(gm.worldPath(), c.world);
+    EXPECT_TRUE(scene.warnings.empty());
+  }
 }
 
 TEST(GameManagerStartUp, EachRunOfTheShippedSceneHasItsOwnSocialWrapper) {
@@ -305,9 +322,9 @@ TEST(GameManagerLayers, SetLayerRecursivelyReachesEveryDescendantAndIgnoresNothi
   SceneObject& root = engine.CreateObject("root");
   SceneObject& child = engine.CreateObject("child", &root.transform());
   SceneObject& grandchild = engine.CreateObject("grandchild", &child.transform());
-  GameManager::SetLayerRecursively(&root, Layers::Tile);
-  for (SceneObject* obj : {&root, &child, &grandchild}) EXPECT_EQ(obj->layer(), Layers::Tile) << obj->name();
-  GameManager::SetLayerRecursively(nullptr, Layers::Tile);
+  GameManager::SetLayerRecursively(&root, game::GameLayers::Tile);
+  for (SceneObject* obj : {&root, &child, &grandchild}) EXPECT_EQ(obj->layer(), game::GameLayers::Tile) << obj->name();
+  GameManager::SetLayerRecursively(nullptr, game::GameLayers::Tile);
 }
 
 }  // namespace

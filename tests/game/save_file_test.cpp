@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -56,18 +61,102 @@ TEST_F(SaveFileTest, SavedRecordLoadsBackWithoutATrailingLineBreak) {
   EXPECT_EQ(SaveFile::Load(), PlayerData());
 }
 
-TEST_F(SaveFileTest, UnreadableFileIsSetAsideAndPlayStartsFresh) {
-  for (const char* junk : {"", "{\"level\":", "[3]"}) {
+TEST_F(SaveFileTest, UnreadableFilesAreSetAsideUnderNewNamesAndPlayStartsFresh) {
+  // One after another, as on three launches: no backup may replace an older one.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ".corrupt"}, {"{\"level\":", ".1.corrupt"}, {"[3]", ".2.corrupt"}};
+  for (const auto& [junk, suffix] : cases) {
+    SCOPED_TRACE(junk);
     fs::create_directories(dir);
     std::ofstream(SaveFile::FilePath(), std::ios::binary) << junk;
     log.clear();
-    EXPECT_EQ(SaveFile::Load(), PlayerData()) << junk;
+    EXPECT_EQ(SaveFile::Load(), PlayerData());
     EXPECT_FALSE(fs::exists(SaveFile::FilePath()));
-    EXPECT_EQ(Slurp(SaveFile::FilePath() + ".corrupt"), junk);
+    EXPECT_EQ(Slurp(SaveFile::FilePath() + suffix), junk);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].first, LogLevel::Warning);
-    EXPECT_NE(log[0].second.find(".corrupt"), std::string::npos);
+    EXPECT_NE(log[0].second.find(suffix), std::string::npos);
   }
+  EXPECT_EQ(Slurp(SaveFile::FilePath() + ".corrupt"), "");
+}
+
+TEST_F(SaveFileTest, WhatCannotBeReadIsSetAsideAndTheNextSaveLeavesItBe) {
+  // Special files once hung the launch or filled memory; nesting this deep crashed the warning.
+  const std::string deep = "{\"level\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+      {"far too large", [](const fs::path& p) { std::ofstream(p) << std::string(200000, ' ') << "{}"; }, "larger than"},
+      {"nested too deep", [&](const fs::path& p) { std::ofstream(p) << deep; }, "not a saved record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(SaveFile::FilePath());
+    log.clear();
+    EXPECT_EQ(SaveFile::Load(), PlayerData());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].second.find(c.why), std::string::npos) << log[0].second;
+    EXPECT_NE(log[0].second.find(".corrupt"), std::string::npos) << log[0].second;
+    EXPECT_LT(log[0].second.size(), 400u);
+    const fs::path aside = SaveFile::FilePath() + ".corrupt";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    PlayerData d;
+    d.level = 1;
+    ASSERT_TRUE(SaveFile::Save(d));
+    EXPECT_EQ(SaveFile::Load(), d);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+  }
+}
+
+TEST_F(SaveFileTest, FileWithoutReadPermissionIsSetAsideNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  fs::create_directories(dir);
+  std::ofstream(SaveFile::FilePath()) << R"({"level":5,"coins":9})";
+  fs::permissions(SaveFile::FilePath(), fs::perms::none);
+  EXPECT_EQ(SaveFile::Load(), PlayerData());
+  PlayerData d;
+  d.level = 1;
+  ASSERT_TRUE(SaveFile::Save(d));
+  fs::permissions(SaveFile::FilePath() + ".corrupt", fs::perms::owner_read);
+  EXPECT_EQ(Slurp(SaveFile::FilePath() + ".corrupt"), R"({"level":5,"coins":9})");
+}
+
+TEST_F(SaveFileTest, FirstSaveThatWouldDropAValueKeepsACopyFirst) {
+  fs::create_directories(dir);
+  const std::string original = R"({"level":"5","coins":40,"fromANewerGame":[1,2]})";
+  std::ofstream(SaveFile::FilePath()) << original;
+  PlayerData d = SaveFile::Load();
+  EXPECT_EQ(d.level, 0);
+  EXPECT_EQ(d.coins, 40);
+  d.level = 1;
+  ASSERT_TRUE(SaveFile::Save(d));
+  EXPECT_EQ(Slurp(SaveFile::FilePath() + ".corrupt"), original);
+  EXPECT_EQ(SaveFile::Load(), d);
+  // The file now holds all it had that the record can hold: later saves keep no more copies.
+  d.level = 2;
+  ASSERT_TRUE(SaveFile::Save(d));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(SaveFileTest, LoadRemovesTemporariesLeftByKilledSaves) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  fs::create_directories(dir);
+  for (int n = 1; n <= 16; ++n) {
+    std::ofstream(SaveFile::FilePath() + ".tmp-" + std::to_string(child) + "-" + std::to_string(n)) << "{\"lev";
+  }
+  std::ofstream(SaveFile::FilePath()) << R"({"level":3})";
+  EXPECT_EQ(SaveFile::Load().level, 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(SaveFileTest, WrongTypedKeyKeepsTheLevelAndCoins) {

@@ -15,6 +15,7 @@
 #include "game/crowd/player.h"
 #include "game/crowd/tile.h"
 #include "game/flow/game_manager.h"
+#include "game/game_layers.h"
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/layers.h"
@@ -84,7 +85,7 @@ TEST(ShipApproach, SailsInBesideTheCrowdInItsParentsFrameToATargetFixedAtTheStar
   EXPECT_FALSE(ship.border->activeSelf());
   game::Tile& root = *crowd.tiles.front();
   EXPECT_FALSE(root.TopBorder()->activeSelf());
-  EXPECT_TRUE(AllOnLayer(root.transform(), platform::Layers::Tile));
+  EXPECT_TRUE(AllOnLayer(root.transform(), game::GameLayers::Tile));
 
   // The fight has begun: the leader goes for the crew, its members follow the leader.
   s.Frames(2);

@@ -52,16 +52,21 @@ class Holder final : public ComponentOf<Holder> {
   }
 };
 
+constexpr int kTileLayer = 8;  // named by the game, as the fixtures' tiles use it
+
 struct AssetsTest : ::testing::Test {
   Engine engine{EngineSettings{GRIDSWARMER_FIXTURES_DIR "/assets", "", 0}};
-  AssetsTest() { engine.components().Register<Holder>("Holder"); }
+  AssetsTest() {
+    engine.components().Register<Holder>("Holder");
+    engine.layers().Register("Tile", kTileLayer);
+  }
 };
 
 TEST_F(AssetsTest, TemplateFieldsAndReferencesLoad) {
   const Template tile = engine.resources().LoadTemplate("Templates/Tile");
   SceneObject& root = *tile.root;
   EXPECT_EQ(root.tag(), "Tile");
-  EXPECT_EQ(root.layer(), Layers::Tile);
+  EXPECT_EQ(root.layer(), kTileLayer);
   const Holder& h = *root.GetComponent<Holder>();
   EXPECT_EQ(h.count, 3);
   EXPECT_FLOAT_EQ(h.power, 2.5f);
@@ -165,6 +170,8 @@ TEST_F(AssetsTest, BrokenFilesGiveErrorsNamingFileObjectAndField) {
       {"Broken/BadRecord", {"BadRecord.json", "'presets[0]'", "expected an object of named fields"}},
       {"Broken/RecordUnknownField", {"RecordUnknownField.json", "field 'presets[0]'", "'levle'", "unknown field"}},
       {"Broken/BadEnabled", {"BadEnabled.json", "'enabled'", "expected true or false"}},
+      // A layer nobody named is no layer, and the message lists the ones there are.
+      {"Broken/UnknownLayer", {"UnknownLayer.json", "'layer'", "(Default, UI, Tile), got \"Drawing\""}},
       {"Broken/Nothing", {"Broken/Nothing.json", "missing"}},
       {"../outside", {"bad asset path"}},
       {"/etc/passwd", {"bad asset path"}},

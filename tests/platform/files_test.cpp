@@ -1,8 +1,12 @@
 #include "platform/files/files.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -175,6 +179,115 @@ TEST_F(FilesTest, ReadOfWhatIsNotAReadableFileNamesThePath) {
     EXPECT_EQ(ReadAllText(path, &error), std::nullopt);
     EXPECT_THAT(error, HasSubstr(path.string()));
   }
+}
+
+TEST_F(FilesTest, ReadTakesOnlyRegularFilesUpToTheCap) {
+  // Each of these once read until memory ran out or waited for ever.
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder_ / "zeros");
+  ASSERT_TRUE(WriteAllText(folder_ / "big", std::string(1001, 'x')));
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", folder_ / "fifo", "not a regular file"},
+      {"link to a device", folder_ / "zeros", "not a regular file"},
+      {"device", "/dev/null", "not a regular file"},
+      {"over the cap", folder_ / "big", "larger than 1000 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(ReadAllText(c.path, &error, 1000), std::nullopt);
+    EXPECT_THAT(error, HasSubstr(c.path.string()));
+    EXPECT_THAT(error, HasSubstr(c.why));
+  }
+  EXPECT_EQ(ReadAllText(folder_ / "big", nullptr, 1001), std::string(1001, 'x'));
+}
+
+TEST_F(FilesTest, WriteNeverReplacesALinkOrADevice) {
+  ASSERT_TRUE(WriteAllText(folder_ / "real.json", "old"));
+  fs::create_symlink(folder_ / "real.json", folder_ / "link.json");
+  fs::create_symlink("/dev/null", folder_ / "null");
+  std::string error;
+  ASSERT_TRUE(WriteAllText(folder_ / "link.json", "new", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.json"));
+  EXPECT_EQ(ReadAllText(folder_ / "real.json"), "new");
+
+  ASSERT_TRUE(WriteAllText(folder_ / "null", "into nothing", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"link.json", "null", "real.json"}));
+}
+
+TEST_F(FilesTest, WriteToWhatCannotTakeItFailsAndLeavesItBe) {
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(folder_ / "nowhere" / "x", folder_ / "dangling");
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"full device", "/dev/full", "No space left"},
+      {"fifo nobody reads", folder_ / "fifo", "cannot open"},
+      {"dangling link", folder_ / "dangling", "symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(WriteAllText(c.path, "text", &error));
+    EXPECT_THAT(error, HasSubstr(c.path.string()));
+    EXPECT_THAT(error, HasSubstr(c.why));
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"dangling", "fifo"}));
+}
+
+TEST_F(FilesTest, BackupsTakeTheFirstFreeNumberAndNeverReplaceAnother) {
+  const fs::path save = folder_ / "save.json";
+  for (const char* text : {"first", "second", "third"}) {
+    ASSERT_TRUE(WriteAllText(save, text));
+    std::string error;
+    ASSERT_TRUE(SetAside(save, ".corrupt", &error)) << error;
+  }
+  std::string error;
+  const auto copy = WriteBackup(save, ".corrupt", "fourth", &error);
+  ASSERT_TRUE(copy) << error;
+  EXPECT_EQ(*copy, folder_ / "save.json.3.corrupt");
+  EXPECT_EQ(ReadAllText(folder_ / "save.json.corrupt"), "first");
+  EXPECT_EQ(ReadAllText(folder_ / "save.json.1.corrupt"), "second");
+  EXPECT_EQ(ReadAllText(folder_ / "save.json.2.corrupt"), "third");
+  EXPECT_EQ(ReadAllText(*copy), "fourth");
+  EXPECT_FALSE(SetAside(save, ".corrupt", &error));  // nothing left to set aside
+  EXPECT_THAT(error, HasSubstr(save.string()));
+  EXPECT_EQ(Listing().size(), 4u);
+}
+
+TEST_F(FilesTest, StaleTemporariesOfDeadProcessesGoAndOthersStay) {
+  // A child that has exited and been reaped: its process id names nobody now.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(::getppid());
+  const fs::path save = folder_ / "save.json";
+  for (const std::string& name : {"save.json.tmp-" + dead + "-1", "save.json.tmp-" + dead + "-16",
+                                  "save.json.tmp-" + live + "-2", std::string("save.json.tmp-x-1"), "other.json.tmp-" + dead + "-1"}) {
+    ASSERT_TRUE(WriteAllText(folder_ / name, "partial"));
+  }
+  const fs::path abandoned = folder_ / ("save.json.tmp-" + live + "-3");
+  ASSERT_TRUE(WriteAllText(abandoned, "partial"));
+  fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_TRUE(WriteAllText(save, "kept"));
+
+  EXPECT_EQ(RemoveStaleTemporaries(save), 3);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"save.json", "save.json.tmp-" + live + "-2", "save.json.tmp-x-1",
+                                              "other.json.tmp-" + dead + "-1"}));
 }
 
 TEST_F(FilesTest, DeleteTreatsAMissingFileAsDone) {

@@ -24,15 +24,17 @@ namespace {
 
 constexpr float kTile = 1.4f;
 constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWalkable = 8;  // the layer the surfaces walk on
 
 float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
 class NavAgents : public ::testing::Test {
  protected:
+  NavAgents() { engine.layers().Register("Walkable", kWalkable); }
   // Tile (col, row) on the 1.4 grid, top face at `height`.
   SceneObject& Tile(int col, int row, float height = 0) {
     SceneObject& tile = engine.CreateObject("tile");
-    tile.SetLayer(Layers::Tile);
+    tile.SetLayer(kWalkable);
     tile.transform().SetPosition(Vec3(kTile * static_cast<float>(col), height, kTile * static_cast<float>(row)));
     auto& box = tile.AddComponent<BoxCollider>();
     box.SetSize(Vec3(kTile, 0.2f, kTile));
@@ -47,7 +49,10 @@ class NavAgents : public ::testing::Test {
     return agent;
   }
   void Build(NavMeshSurface::Method method = NavMeshSurface::Method::Grid) {
-    if (!surface) surface = &engine.CreateObject("surface").AddComponent<NavMeshSurface>();
+    if (!surface) {
+      surface = &engine.CreateObject("surface").AddComponent<NavMeshSurface>();
+      surface->SetWalkableLayers({"Walkable"});
+    }
     surface->SetMethod(method);
     surface->Build();
   }
@@ -290,12 +295,13 @@ TEST(NavAssets, LoadedAgentAndSurfaceSettingsApply) {
   std::ofstream(root / "Templates/Runner.json") << R"({ "name": "Runner",
       "components": [ { "type": "NavMeshAgent", "speed": 7, "acceleration": 1000, "radius": 0.2, "angularSpeed": 0 } ] })";
   std::ofstream(root / "Templates/Surface.json") << R"({ "name": "Surface",
-      "components": [ { "type": "NavMeshSurface", "method": "Voxels", "stepHeight": 0.2 } ] })";
+      "components": [ { "type": "NavMeshSurface", "method": "Voxels", "stepHeight": 0.2, "walkableLayers": ["Walkable"] } ] })";
   {
     Engine engine{EngineSettings{root.string(), "", 0}};
+    engine.layers().Register("Walkable", kWalkable);
     for (int col = 0; col < 12; ++col) {
       SceneObject& tile = engine.CreateObject("tile");
-      tile.SetLayer(Layers::Tile);
+      tile.SetLayer(kWalkable);
       tile.transform().SetPosition(Vec3(kTile * static_cast<float>(col), 0, 0));
       auto& box = tile.AddComponent<BoxCollider>();
       box.SetSize(Vec3(kTile, 0.2f, kTile));

@@ -1,4 +1,4 @@
-// Building the navigation mesh from the Tile layer and sampling it, with both build methods.
+// Building the navigation mesh from the walkable layers and sampling it, with both build methods.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,11 @@ using namespace platform;
 namespace {
 
 constexpr float kTile = 1.4f;
+constexpr int kWalkable = 8;  // the layer the surface walks on
+constexpr int kRaft = 9;      // a second walkable layer, for surfaces that walk on two
 
 // A tile whose walkable top face lies at its object's height, as the level templates set them.
-SceneObject& Tile(Engine& engine, Vec3 position, int layer = Layers::Tile) {
+SceneObject& Tile(Engine& engine, Vec3 position, int layer = kWalkable) {
   SceneObject& tile = engine.CreateObject("tile");
   tile.SetLayer(layer);
   tile.transform().SetPosition(position);
@@ -33,10 +35,15 @@ SceneObject& Tile(Engine& engine, Vec3 position, int layer = Layers::Tile) {
 
 class NavMeshBuild : public ::testing::TestWithParam<NavMeshSurface::Method> {
  protected:
+  NavMeshBuild() {
+    engine.layers().Register("Walkable", kWalkable);
+    engine.layers().Register("Raft", kRaft);
+  }
   void Build() {
     if (!surface) {
       surface = &engine.CreateObject("surface").AddComponent<NavMeshSurface>();
       surface->SetMethod(GetParam());
+      surface->SetWalkableLayers({"Walkable"});
     }
     surface->Build();
   }
@@ -88,8 +95,8 @@ TEST_P(NavMeshBuild, NoMeshBeforeTheFirstBuildOrWithoutTiles) {
   EXPECT_FALSE(NavMesh::SamplePosition(Vec3(0), 10));
 }
 
-// The mesh is the Tile layer as it stands at the build: layers, activity, colliders, transforms.
-TEST_P(NavMeshBuild, RebuildingFollowsTheTileLayer) {
+// The mesh is the walkable layer as it stands at the build: layers, activity, colliders, transforms.
+TEST_P(NavMeshBuild, RebuildingFollowsTheWalkableLayer) {
   SceneObject& joining = Tile(engine, Vec3(0, 0, 0), Layers::Default);
   SceneObject& hidden = Tile(engine, Vec3(10, 0, 0));
   SceneObject& disabled = Tile(engine, Vec3(20, 0, 0));  // stays disabled throughout
@@ -103,7 +110,7 @@ TEST_P(NavMeshBuild, RebuildingFollowsTheTileLayer) {
   EXPECT_FALSE(found(20));
   EXPECT_TRUE(found(30));
 
-  joining.SetLayer(Layers::Tile);
+  joining.SetLayer(kWalkable);
   hidden.SetActive(true);
   moving.transform().SetPosition(Vec3(40, 0, 0));
   EXPECT_FALSE(found(0));  // nothing changes until the next build
@@ -113,6 +120,44 @@ TEST_P(NavMeshBuild, RebuildingFollowsTheTileLayer) {
   EXPECT_FALSE(found(30));
   EXPECT_TRUE(found(40));
   EXPECT_FALSE(found(20));
+}
+
+// Every layer the surface names is walked on; a name that is no layer is an error that walks
+// nothing, and the layers it does know still count.
+TEST_P(NavMeshBuild, TheSurfaceWalksOnTheLayersItNames) {
+  Tile(engine, Vec3(0), kWalkable);
+  Tile(engine, Vec3(10, 0, 0), kRaft);
+  Tile(engine, Vec3(20, 0, 0), Layers::Default);
+  std::vector<std::string> errors;
+  engine.log().sinks().AddListener([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  auto found = [](float x) { return NavMesh::SamplePosition(Vec3(x, 0.1f, 0), 0.3f).has_value(); };
+  struct Case {
+    const char* name;
+    std::vector<std::string> layers;
+    bool walked[3];
+    std::size_t errors;
+  };
+  const Case cases[] = {
+      {"one layer", {"Walkable"}, {true, false, false}, 0},
+      {"two layers", {"Walkable", "Raft"}, {true, true, false}, 0},
+      {"the engine's own", {"Default"}, {false, false, true}, 0},
+      {"an unknown name beside a known one", {"Raft", "Deck"}, {false, true, false}, 1},
+      {"none", {}, {false, false, false}, 0},
+  };
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    surface->SetWalkableLayers(c.layers);
+    surface->Build();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(found(10.0f * static_cast<float>(i)), c.walked[i]) << "tile " << i;
+    ASSERT_EQ(errors.size(), c.errors);
+    if (c.errors) {
+      EXPECT_NE(errors[0].find("'Deck' is not a layer"), std::string::npos) << errors[0];
+    }
+  }
 }
 
 TEST_P(NavMeshBuild, TheHighestFaceWins) {

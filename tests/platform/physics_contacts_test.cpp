@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
 using namespace platform;
@@ -220,14 +221,31 @@ TEST_F(PhysicsContacts, ReportedOncePerOverlapAndAgainAfterSeparating) {
   EXPECT_EQ(heard.size(), 4u);
 }
 
-// Pairs go in creation order of their colliders; inside a pair a "Tile" hears first.
+// Pairs go in creation order of their colliders; inside a pair the side carrying the world's
+// first-hearer tag hears first, the earlier-created collider when no side (or no tag) decides.
 TEST_F(PhysicsContacts, DeliveryOrderIsFixed) {
-  Box("obstacle", Vec3(0), Vec3(1), Body::None);
-  SceneObject& tile = Box("tile", Vec3(0.5f, 0, 0));
-  tile.SetTag("Tile");
-  Box("human", Vec3(-0.5f, 0, 0));
-  Step();
-  EXPECT_EQ(heard, (Journal{"tile<obstacle", "obstacle<tile", "obstacle<human", "human<obstacle"}));
+  struct Case {
+    const char* firstHearerTag;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"", {"obstacle<tile", "tile<obstacle", "obstacle<human", "human<obstacle"}},
+      {"Settler", {"tile<obstacle", "obstacle<tile", "obstacle<human", "human<obstacle"}},
+      {"Untagged", {"obstacle<tile", "tile<obstacle", "obstacle<human", "human<obstacle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstHearerTag);
+    heard.clear();
+    engine.System<PhysicsWorld>().SetFirstHearerTag(c.firstHearerTag);
+    SceneObject& obstacle = Box("obstacle", Vec3(0), Vec3(1), Body::None);
+    SceneObject& tile = Box("tile", Vec3(0.5f, 0, 0));
+    tile.SetTag("Settler");
+    SceneObject& human = Box("human", Vec3(-0.5f, 0, 0));
+    Step();
+    EXPECT_EQ(heard, c.expected);
+    for (SceneObject* obj : {&obstacle, &tile, &human}) engine.Destroy(*obj);
+    Step();
+  }
 }
 
 enum class Silence { DisableCollider, DeactivateObject, DisableThenEnable };

@@ -90,12 +90,12 @@ TEST(ScriptedPointer, RejectsBadLinesNamingLineAndProblem) {
   const std::string ok = R"({"frame":1,"pointer":"down","x":1,"y":2})";
   struct Case {
     std::string script;
-    const char* fragment;
+    std::string fragment;
   };
   const std::vector<Case> cases = {
       {ok + "\n{\"frame\":2,", "line 2: invalid JSON at column 12"},
       {"{} {}", "line 1: invalid JSON"},
-      {R"({"frame":1,"pointer":"down","x":1e400,"y":2})", "line 1: invalid JSON: number overflow"},
+      {R"({"frame":1,"pointer":"down","x":1e400,"y":2})", "line 1: invalid JSON at column 37: number overflow"},
       {R"([1,2])", "line 1: expected a JSON object, got array"},
       {R"("down")", "line 1: expected a JSON object, got string"},
       {R"({"pointer":"down","x":1,"y":2})", "line 1: missing \"frame\""},
@@ -112,8 +112,16 @@ TEST(ScriptedPointer, RejectsBadLinesNamingLineAndProblem) {
       {R"({"frame":1,"pointer":"down","x":1})", "line 1: missing \"y\""},
       {R"({"frame":1,"pointer":"down","x":null,"y":2})", "line 1: \"x\" must be a number"},
       {R"({"frame":1,"pointer":"down","x":1,"y":true})", "line 1: \"y\" must be a number"},
-      {R"({"frame":1,"pointer":"down","x":1,"y":1e39})", "line 1: \"y\" must be a finite number"},
-      {R"({"frame":1,"pointer":"down","x":-1e39,"y":0})", "line 1: \"x\" must be a finite number"},
+      {R"({"frame":1,"pointer":"down","x":1,"y":1e39})", "line 1: \"y\" must be a number of pixels within"},
+      {R"({"frame":1,"pointer":"down","x":-1e39,"y":0})", "line 1: \"x\" must be a number of pixels within"},
+      {R"({"frame":1,"pointer":"down","x":3e38,"y":0})", "line 1: \"x\" must be a number of pixels within"},
+      {R"({"frame":1,"pointer":"down","x":0,"y":-1000001})", "line 1: \"y\" must be a number of pixels within"},
+      {R"({"frame":1,"pointer":"down","x":0,"y":[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]})",
+       "\"y\" must be a number, got [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]..."},
+      {std::string(R"({"frame":1,"pointer":")") + std::string(5000, 'q') + "\",\"x\":0,\"y\":0}",
+       "kind \"" + std::string(36, 'q') + "... (expected"},
+      {"{\"frame\":1,\"pointer\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "line 1: invalid JSON at column 85: nested deeper than 64 levels"},
       // Blank lines still count, so the number matches what an editor shows.
       {"\n" + ok + "\n\n" + R"({"frame":0,"pointer":"up","x":1,"y":2})",
        "line 4: frame 0 comes after frame 1 of line 2"},

@@ -43,6 +43,7 @@ const ShapeCase kShapes[] = {
     {"sphere", Shape(MeshShape::Sphere, {}, 0.7f, 0), {1.4f, 1.4f, 1.4f}},
     {"sphere, coarse", Shape(MeshShape::Sphere, {}, 1, 0, 0.1f, 3), {0, 2, 0}},  // x and z depend on the 3 steps
     {"cone", Shape(MeshShape::Cone, {}, 0.4f, 1.2f), {0.8f, 1.2f, 0.8f}},
+    {"gem", Shape(MeshShape::Gem, {}, 0.5f, 0.6f, 0.1f, 8), {1, 0.6f, 1}},
 };
 
 TEST(ProceduralMesh, ShapesAreClosedOutwardFacingAndOfTheirSize) {

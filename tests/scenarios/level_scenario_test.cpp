@@ -26,9 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWorlds = 3;
 constexpr double kFrame = 1.0 / 60;
 constexpr double kLevelTimeLimit = 120;
+
+// The shipped worlds, as the game counts them: World0 up to the first missing number.
+int ShippedWorlds() {
+  int count = 0;
+  while (fs::is_regular_file(fs::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / ("World" + std::to_string(count) + ".json"))) ++count;
+  return count;
+}
+
+const int kWorlds = ShippedWorlds();
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -101,7 +109,7 @@ class ScenarioLevel : public ::testing::TestWithParam<LevelCase> {
   // playing `after` frames past the end, short of the bot's look at the end screen.
   void Play(int after) {
     platform::Engine engine(platform::EngineSettings{GRIDSWARMER_ASSETS_DIR, data_.string(), GetParam().seed});
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     engine.trace().SetSink([this](const nlohmann::ordered_json& line) {
       trace_.push_back(line);
       if (line["event"] == "level_end") ended_ = true;

@@ -29,8 +29,9 @@ class CrowdScene {
     return {{"template", "Templates/Tile"}, {"name", name}, {"position", {x, 0, z}}, {"overrides", {{"Tile", tile}}}};
   }
 
-  /// Starts the scene over a world holding `children`.
-  explicit CrowdScene(const nlohmann::json& children, std::uint64_t seed = 1) {
+  /// Starts the scene over a world holding `children`, with `worldComponents` on its root.
+  explicit CrowdScene(const nlohmann::json& children, std::uint64_t seed = 1,
+                      const nlohmann::json& worldComponents = nlohmann::json::array()) {
     namespace fs = std::filesystem;
     const fs::path assets = fs::path(GRIDSWARMER_FIXTURES_DIR) / ".." / ".." / "assets";
     root_ = fs::temp_directory_path() / ("gridswarmer-crowd-" + std::to_string(::getpid()) + "-" +
@@ -41,12 +42,13 @@ class CrowdScene {
     fs::create_directory_symlink(fs::canonical(assets / "Templates"), root_ / "Templates");
     fs::create_directory_symlink(fs::canonical(assets / "fonts"), root_ / "fonts");
     fs::create_directory_symlink(fs::canonical(assets / "Scenes"), root_ / "Scenes");
-    std::ofstream(root_ / "Levels" / "World0.json") << nlohmann::json{{"name", "World0"}, {"children", children}}.dump();
-    std::ofstream(root_ / "Levels" / "World1.json") << nlohmann::json{{"name", "World1"}, {"children", children}}.dump();
-    std::ofstream(root_ / "Levels" / "World2.json") << nlohmann::json{{"name", "World2"}, {"children", children}}.dump();
+    for (const char* name : {"World0", "World1", "World2"}) {
+      const nlohmann::json world{{"name", name}, {"components", worldComponents}, {"children", children}};
+      std::ofstream(root_ / "Levels" / (std::string(name) + ".json")) << world.dump();
+    }
 
     engine = std::make_unique<platform::Engine>(platform::EngineSettings{root_.string(), (root_ / "data").string(), seed});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->log().sinks().AddListener([this](platform::LogLevel, std::string_view text) { log.emplace_back(text); });
     engine->trace().SetSink([this](const nlohmann::ordered_json& line) { trace.push_back(line); });
     engine->LoadSceneNow("Main");

@@ -37,7 +37,7 @@ struct ShippedLevel {
     fs::remove_all(data);
     fs::create_directories(data);
     engine = std::make_unique<Engine>(EngineSettings{GRIDSWARMER_FIXTURES_DIR "/../../assets", data.string(), 1});
-    game::RegisterComponents(engine->components());
+    game::Install(*engine);
     engine->System<GameAnalyticsService>().SetSdk(std::make_unique<RecordingGameAnalytics>());
     engine->SetPointerSource(&pointer);
     engine->LoadSceneNow("Main");

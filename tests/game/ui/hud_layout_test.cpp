@@ -23,7 +23,7 @@ struct ShippedHud {
 
   explicit ShippedHud(ScreenState screen) {
     engine.screen() = screen;
-    game::RegisterComponents(engine.components());
+    game::Install(engine);
     canvas = &engine.Instantiate(Resources::Load("Templates/UI"));
     ui = canvas->GetComponent<game::UIManager>();
     // A badge and a jewel in flight, with every picture showing.

@@ -1,0 +1,67 @@
+// The engine speaks its own language: no name the game gives its components or layers appears in
+// the engine's sources, so the engine never decides anything by a game's word.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/core/engine.h"
+
+namespace {
+
+// Game names that are also ordinary engine words: a character's body part, Transform::Rotate, a
+// renderer's sorting order.
+const std::vector<std::string_view> kSharedWords{"Body", "Rotate", "SetSortingOrder"};
+
+// The names a game brings: its component types and its layers, beyond the engine's own.
+std::vector<std::string> GameNames() {
+  platform::Engine engine;
+  const std::vector<std::string_view> before = engine.components().Names();
+  const std::vector<std::string> engineTypes(before.begin(), before.end());  // the views end as the game registers
+  const std::string engineLayers = engine.layers().List();
+  game::Install(engine);
+  std::vector<std::string> names;
+  for (std::string_view type : engine.components().Names()) {
+    const bool engines = std::find(engineTypes.begin(), engineTypes.end(), type) != engineTypes.end();
+    const bool shared = std::find(kSharedWords.begin(), kSharedWords.end(), type) != kSharedWords.end();
+    if (!engines && !shared) names.emplace_back(type);
+  }
+  for (int layer = 0; layer < platform::Layers::kCount; ++layer) {
+    const std::string name(engine.layers().LayerToName(layer));
+    if (!name.empty() && engineLayers.find(name) == std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(EngineVocabulary, NoGameNameInThePlatformSources) {
+  const std::vector<std::string> names = GameNames();
+  ASSERT_FALSE(names.empty());
+  std::string alternatives;
+  for (const std::string& name : names) alternatives += (alternatives.empty() ? "" : "|") + name;
+  // Whole words, as written: Detour's "tile" of a navigation mesh is no game's "Tile".
+  const std::regex gameWord("\\b(" + alternatives + ")\\b");
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(GRIDSWARMER_SOURCE_DIR "/platform")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      std::smatch m;
+      if (std::regex_search(line, m, gameWord)) {
+        found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) +
+                        ": " + m.str());
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& f : found) report += f + "\n";
+  EXPECT_TRUE(found.empty()) << report;
+}
+
+}  // namespace
