@@ -136,6 +136,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
   sceneName_ = name;
+  paused_ = false;
   std::vector<SceneObject*> added;
   for (SceneObject* root : CloneTrees(prototypes, *this, owned_)) RegisterTree(*root, added);
   Wake(added);
@@ -179,6 +180,10 @@ void Engine::PhysicsStep() {
 void Engine::Tick(double realDeltaSeconds) {
   TimeState& t = time_;
   ++t.frameCount;
+  if (paused_) {
+    PausedTick(realDeltaSeconds);
+    return;
+  }
   t.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   t.realtime += realDeltaSeconds;
   t.deltaTime = std::min(static_cast<float>(realDeltaSeconds), t.maximumDeltaTime) * t.timeScale;
@@ -186,11 +191,7 @@ void Engine::Tick(double realDeltaSeconds) {
   profile_.Begin();
 
   // 1. Input.
-  if (pointerSource_) {
-    pointerSource_->Sample(t.frameCount, pointer_);
-  } else {
-    pointer_.pressed = pointer_.released = false;
-  }
+  SampleInput();
   profile_.Mark(FrameWork::Scripts);
 
   // 2. Physics steps.
@@ -216,6 +217,8 @@ void Engine::Tick(double realDeltaSeconds) {
   profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Navigation);
   profile_.Mark(FrameWork::Navigation);
+  RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Animation);
   profile_.Mark(FrameWork::Animation);
   RunHook(lateUpdaters_, &Behaviour::LateUpdate);
@@ -225,6 +228,34 @@ void Engine::Tick(double realDeltaSeconds) {
   RunPhase(Phase::Render);
   profile_.Mark(FrameWork::Render);
   tasks_.ResumeEndOfFrameWaits();
+  EndFrame();
+}
+
+void Engine::SampleInput() {
+  if (pointerSource_) {
+    pointerSource_->Sample(time_.frameCount, pointer_);
+  } else {
+    pointer_.pressed = pointer_.released = false;
+  }
+  keys_.Clear();
+  if (keySource_) keySource_->SampleKeys(time_.frameCount, keys_);
+}
+
+// Real time passes but the game's does not: no step of the game's own clock moves, so the
+// first frame after the pause continues from the last one before it.
+void Engine::PausedTick(double realDeltaSeconds) {
+  time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+  time_.deltaTime = 0;
+  profile_.Begin();
+  SampleInput();
+  RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
+  RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
+  EndFrame();
+}
+
+void Engine::EndFrame() {
   FlushDestroyed();
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
