@@ -27,6 +27,7 @@ struct Options {
   std::string dumpFile;
   std::vector<ScreenshotRequest> screenshots;
   std::optional<int> screenWidth, screenHeight;
+  int safeAreaTop = 0;                 // headless: pixels hidden at the top by a notch
   std::string assetsDir;               // "" : the shipped assets
   std::string scene = "Main";          // assets/Scenes/<scene>.json
   bool verbose = false;                // info lines of the log on stdout
