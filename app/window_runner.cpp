@@ -109,6 +109,7 @@ class Screenshots {
 void FitScreen(Engine& engine, platform::Window& window, platform::SdlPointerSource& pointer) {
   engine.screen().width = window.pixelWidth();
   engine.screen().height = window.pixelHeight();
+  engine.screen().safeAreaTop = window.safeAreaTop();
   pointer.SetWindowSize(engine.screen().width, engine.screen().height);
 }
 

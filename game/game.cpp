@@ -25,6 +25,7 @@
 #include "game/sandbox/sandbox.h"
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/plus_one.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
@@ -63,6 +64,7 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<LevelFailedPanel>("LevelFailedPanel");
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
+  registry.Register<HudLayout>("HudLayout");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
@@ -88,13 +90,16 @@ void ReportState(nlohmann::ordered_json& dump) {
   const PlayerData& record = GameManager::PlayerData();
   dump["record"] = {{"level", record.level}, {"coins", record.coins}};
   dump["world"] = gm->worldPath();
-  if (const UIManager* ui = GameManager::UI()) {
+  if (UIManager* ui = GameManager::UI()) {
     const BaseScreen* visible = ui->VisibleScreen();
     dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
     dump["hud"] = {{"level", TextOf(ui->levelTxt)},
                    {"coins", TextOf(ui->coinsTxt)},
                    {"progress", ui->slider ? ui->slider->value() : 0.0f},
                    {"power", ui->tapTapSlider ? ui->tapTapSlider->value() : 0.0f}};
+    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
+    for (const auto& [name, r] : HudScreenRects(*ui)) rects[name] = {r.x, r.y, r.width, r.height};
+    dump["hud"]["rects"] = rects;
   }
   if (const Player* crowd = GameManager::Player()) {
     nlohmann::ordered_json formation = nlohmann::ordered_json::array();

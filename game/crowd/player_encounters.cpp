@@ -114,6 +114,7 @@ void Player::ThrowJewels(Human& human, int count) {
       if (self) self->OnFall(landed);
     });
     jewel->Throw(impulse);
+    GameManager::JewelThrown();
   }
 }
 
@@ -129,6 +130,7 @@ void Player::OnFall(Jewel& jewel) {
         GameAudio::Of().CoinLanded();
         DefaultObjectPool* pool = GameManager::JewelPool();
         if (landed && pool) pool->Return(landed->gameObject());
+        GameManager::CoinLanded();
       });
 }
 

@@ -113,6 +113,9 @@ void Player::PlayDance() {
   Human* leader = playerCharacter.Get();
   if (!leader) return;
   platform::Transform& t = leader->transform();
+  // A leader that rode the tower down comes back to the crowd where it stands, so it dances on
+  // the deck at the crowd's height like one that kicked the boss.
+  if (t.parent() != &transform()) t.SetParent(&transform(), true);
   const Vec3 p = t.localPosition();
   t.SetLocalPosition({p.x, 0.9f, p.z});
   t.SetLocalEulerAngles({0, -30, 0});

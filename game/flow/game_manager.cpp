@@ -89,7 +89,17 @@ DefaultObjectPool* GameManager::TowerBlockPool() {
 
 std::string GameManager::filePath() { return SaveFile::FilePath(); }
 void GameManager::Load() { playerData_ = SaveFile::Load(); }
-void GameManager::Save() { SaveFile::Save(playerData_); }
+bool GameManager::Save() {
+  const bool ok = SaveFile::Save(playerData_);
+  if (ok) {
+    savedCoins_ = playerData_.coins;
+  } else if (UIManager* hud = UI(); hud && levelWon_) {
+    // The log is not enough: the player must know the level just won is not kept.
+    BaseScreen* screen = hud->FindByScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
+    if (auto* panel = screen ? screen->gameObject().GetComponent<LevelCompletePanel>() : nullptr) panel->ShowSaveFailed();
+  }
+  return ok;
+}
 
 void GameManager::initHumansPool() {
   for (int i = 0; i < humansCapacity; ++i) {

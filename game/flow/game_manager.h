@@ -111,6 +111,9 @@ class GameManager final : public platform::ComponentOf<GameManager> {
 
   /// The start-up sequence, once, as the scene object is created.
   void Awake() override;
+  /// Leaving a won level (the next level's reload, or quitting) with coins landed since its
+  /// save saves them: what the counter showed is what the file holds.
+  void OnDestroy() override;
 
   /// The level worlds on disk: World0, World1, ... up to the first number without a file.
   static int CountLevelWorlds(const platform::Resources& resources);
@@ -137,14 +140,21 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   void OnFall(Jewel& jewel);
 
   static void StartGame();
+  /// Ends the level, once: a later call (a second tower contact, a second jewel shower) is
+  /// ignored, so a won level raises the saved level exactly once.
   static void GameOver(bool success);
+  /// A jewel is on its way to the coin counter.
+  static void JewelThrown();
+  /// A jewel's coin has reached the counter. Coins that land after a won level's save are
+  /// saved again once the last one is in, so what the counter shows is what the file holds.
+  static void CoinLanded();
   static void PlayConfetti();
   static void SetLayerRecursively(platform::SceneObject* obj, int newLayer);
 
   /// Reads the save file into the live record.
   static void Load();
-  /// Writes the live record to the save file.
-  static void Save();
+  /// Writes the live record to the save file; false when it could not be written.
+  static bool Save();
 
   void VisitFields(platform::FieldVisitor& v) override;
 
@@ -155,6 +165,10 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   static inline Status status_ = Status::NOT_STARTED;
   static inline Mode mode_ = Mode::CAPTURE;
   static inline game::PlayerData playerData_;
+  static inline bool levelOver_ = false;
+  static inline bool levelWon_ = false;
+  static inline int jewelsInFlight_ = 0;
+  static inline float savedCoins_ = 0;  // the coins the file holds since this level's last save
 
   std::string worldPath_;
   bool humansPoolDryReported_ = false;

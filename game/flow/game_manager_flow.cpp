@@ -31,11 +31,15 @@ void GameManager::Awake() {
   platform::Application::SetTargetFrameRate(60);
   mode(Mode::CAPTURE);
   status(Status::NOT_STARTED);
+  levelOver_ = false;
+  levelWon_ = false;
+  jewelsInFlight_ = 0;
   Instance = this;
   platform::Tweens::SetDefaultUpdateMode(platform::UpdateMode::Physics);
 
   if (clearAll && platform::files::Exists(filePath())) SaveFile::Delete();
   Load();
+  savedCoins_ = playerData_.coins;
   const int level = playerData_.level;
 
   if (UIManager* hud = UI()) {
@@ -128,6 +132,9 @@ void GameManager::StartGame() {
 }
 
 void GameManager::GameOver(bool success) {
+  if (levelOver_) return;
+  levelOver_ = true;
+  levelWon_ = success;
   platform::Trace::Event("level_end", {{"success", success}, {"level", playerData_.level}});
   GameAudio::Of().LevelEnd(success);
   UIManager* hud = UI();
@@ -142,6 +149,17 @@ void GameManager::GameOver(bool success) {
   playerData_.level = std::min(playerData_.level + 1, PlayerData::kMaxLevel);
   Save();
   if (game::Player* crowd = Player()) crowd->PlayDance();
+}
+
+void GameManager::OnDestroy() {
+  if (Instance.Get() == this && levelWon_ && playerData_.coins != savedCoins_) Save();
+}
+
+void GameManager::JewelThrown() { ++jewelsInFlight_; }
+
+void GameManager::CoinLanded() {
+  jewelsInFlight_ = std::max(0, jewelsInFlight_ - 1);
+  if (levelWon_ && jewelsInFlight_ == 0) Save();
 }
 
 }  // namespace game

@@ -62,6 +62,7 @@ void GameManager::ThrowJewels(int count, Vec3 position) {
     const float c = rng.Range(-1.0f, 1.0f);
     const float d = rng.Range(-1.0f, 1.0f);
     jewel->Throw(Vec3(0, 2, 0) + Vec3(1, 0, 0) * c + Vec3(0, 0, 1) * d);
+    JewelThrown();
   }
   BehaviourExtension::StartDelayed(*gm, [] { GameOver(true); }, 1.5f);
 }

@@ -24,11 +24,11 @@ void EnemyTower::PushDown() {
 platform::Task EnemyTower::ThrowBlocks(float duration) {
   const Vec3 pos = transform().position() + Vec3(0, 1, 0);
   const float from = transform().localPosition().y;
-  constexpr float kTo = -1.78f;
+  const float to = sinkTo;
   for (float time = 0; time < duration;) {
     time += platform::Time::deltaTime();
     const Vec3 p = transform().localPosition();
-    transform().SetLocalPosition({p.x, from + (kTo - from) * std::min(1.0f, time / duration), p.z});
+    transform().SetLocalPosition({p.x, from + (to - from) * std::min(1.0f, time / duration), p.z});
     GenerateBlocks(3, pos);
     co_await platform::NextFrame();
   }

@@ -156,10 +156,13 @@ void Ship::Attack(const std::vector<platform::Ref<Human>>& playerCharacters) {
       member->Attack(leader->transform());
     }
   }
+  fighting_ = true;
+  lastKillAt_ = platform::Time::time();
 }
 
 void Ship::OnEnemyKilled() {
   noOfEnemiesKilled += 1;
+  lastKillAt_ = platform::Time::time();
   const int crew = static_cast<int>(enemies.size());
   platform::Trace::Event("enemy_killed", {{"killed", noOfEnemiesKilled}, {"crew", crew}});
   GameAudio::Of().EnemyKilled();
@@ -176,6 +179,7 @@ void Ship::OnEnemyKilled() {
     SendLeaderOn();
     return;
   }
+  fighting_ = false;
   if (arrow) arrow->SetActive(false);
   if (Player* crowd = GameManager::Player()) {
     crowd->StopAllPlayers();

@@ -62,6 +62,9 @@ class Ship final : public platform::ComponentOf<Ship> {
   platform::Task SpawnJumpEnemies();
   void SpawnAndJumpEnemy();
 
+  /// Keeps the fight going until one side is gone: re-pairs fighters whose opponent died and,
+  /// after a while without a kill, settles the fight by walking the pairs straight together.
+  void Update() override;
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
@@ -73,6 +76,11 @@ class Ship final : public platform::ComponentOf<Ship> {
   void SendLeaderOn();
 
   std::vector<platform::Vec3> crewSpots_;  // each placed crew member's deck spot, in `enemies` order
+  bool fighting_ = false;        // from the crowd's attack until one side is gone
+  bool settledByRules_ = false;  // the fight stalled: every fighter walks straight at its opponent
+  double lastKillAt_ = 0;        // game time of the fight's start or its last kill
+  std::vector<Human*> members_;  // this frame's living fighters, rebuilt every frame
+  std::vector<Human*> crew_;
 };
 
 }  // namespace game

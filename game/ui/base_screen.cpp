@@ -57,6 +57,12 @@ void Bind(Panel& panel, const platform::Ref<platform::Button>& button, void (Pan
 
 void LevelCompletePanel::OnClickNextBtn() { platform::SceneManager::LoadScene("Main"); }
 
+void LevelCompletePanel::ShowSaveFailed() {
+  if (!saveNoteTxt) return;
+  saveNoteTxt->SetText("Progress could not be saved");
+  saveNoteTxt->gameObject().SetActive(true);
+}
+
 void LevelCompletePanel::Awake() {
   BaseScreen::Awake();
   Bind(*this, nextBtn, &LevelCompletePanel::OnClickNextBtn);
@@ -65,6 +71,7 @@ void LevelCompletePanel::Awake() {
 void LevelCompletePanel::VisitFields(platform::FieldVisitor& v) {
   BaseScreen::VisitFields(v);
   v.Field("nextBtn", nextBtn);
+  v.Field("saveNoteTxt", saveNoteTxt);
 }
 
 void LevelFailedPanel::OnClickRetry() { platform::SceneManager::LoadScene("Main"); }

@@ -6,6 +6,7 @@
 
 #include "game/ui/fader.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace game {
 
@@ -47,8 +48,12 @@ class LevelCompletePanel final : public platform::ComponentOf<LevelCompletePanel
  public:
   /// Clicking it calls OnClickNextBtn; bound when the panel wakes.
   platform::Ref<platform::Button> nextBtn;
+  /// One short line under the title, hidden unless the won level's progress failed to save.
+  platform::Ref<platform::Text> saveNoteTxt;
 
   void OnClickNextBtn();
+  /// The player learns that the level and coins just won are not on disk.
+  void ShowSaveFailed();
 
   void Awake() override;
   void VisitFields(platform::FieldVisitor& v) override;

@@ -30,6 +30,17 @@ auto Returner(Ref<DefaultObjectPool> pool, Ref<SceneObject> widget) {
   };
 }
 
+/// A widget from `pool`, its last flight's tweens stopped: a badge goes home at the end of its
+/// fade while its rise still runs, and a second hand-out must not be steered by the first.
+SceneObject* TakeWidget(DefaultObjectPool* pool) {
+  SceneObject* widget = pool ? pool->Take() : nullptr;
+  if (!widget) return nullptr;
+  Tweens::Kill(widget->transform());
+  Tweens::Kill(*widget);
+  if (auto* group = widget->GetComponent<platform::CanvasGroup>()) Tweens::Kill(*group);
+  return widget;
+}
+
 }  // namespace
 
 bool UIManager::ScreenPointAbove(const Vec3& anchor, Vec2& out) {
@@ -58,7 +69,7 @@ platform::Task UIManager::RunBadge(Ref<platform::Transform> follow, Vec3 anchor,
 
   co_await platform::WaitSeconds(0);
 
-  SceneObject* widget = pool ? pool->Take() : nullptr;
+  SceneObject* widget = TakeWidget(pool.Get());
   if (!widget) co_return;
   widget->transform().SetPosition(Vec3(start, 0));
   if (auto* badge = widget->GetComponent<PlusOne>()) badge->ShowValue(rewardCoins);
@@ -81,7 +92,7 @@ platform::Task UIManager::PlayJewelAnimation(Vec3 pos, int, float) {
 
   co_await platform::WaitSeconds(0);
 
-  SceneObject* widget = pool ? pool->Take() : nullptr;
+  SceneObject* widget = TakeWidget(pool.Get());
   if (!widget) co_return;
   widget->transform().SetPosition(Vec3(start, 0));
   Tweens::CreateSequence().Append(

@@ -50,6 +50,9 @@ class EngineSystem {
 struct ScreenState {
   int width = 1080;
   int height = 1920;
+  /// Pixels at the top hidden by a notch or the status bar, filled by the window backend: 0 on
+  /// desktop windows and headless runs unless asked for.
+  int safeAreaTop = 0;
 };
 
 struct EngineSettings {

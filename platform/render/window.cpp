@@ -113,6 +113,19 @@ int Window::pixelHeight() const {
   return h;
 }
 
+int Window::safeAreaTop() const {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect whole, usable;
+  if (display < 0 || SDL_GetDisplayBounds(display, &whole) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return 0;
+  const int hidden = usable.y - whole.y;
+  // The display's bounds are in points, the drawable in pixels.
+  return whole.h > 0 ? hidden * pixelHeight() / whole.h : 0;
+#else
+  return 0;
+#endif
+}
+
 int Window::width() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);

@@ -33,6 +33,9 @@ class Window {
   /// The drawable size in pixels (larger than `width`/`height` on a high-DPI screen).
   int pixelWidth() const;
   int pixelHeight() const;
+  /// Pixels at the top of the drawable covered by the status bar or a notch: 0 on desktop; on
+  /// phones the part of the display SDL does not count as usable.
+  int safeAreaTop() const;
   /// The size in the desktop's units, the units of SDL's mouse events.
   int width() const;
   int height() const;

@@ -177,11 +177,14 @@ struct TowerScene {
   int blocksBefore = 0;
 };
 
-TEST(EnemyTower, SinksToItsFootInHalfASecondSprayingBlocksFromAboveWhereItStoodThenFifteenJewels) {
+TEST(EnemyTower, SinksOntoItsDeckInHalfASecondSprayingBlocksFromAboveWhereItStoodThenFifteenJewels) {
   TowerScene scene(100);
   ASSERT_GE(scene.blocksBefore, 120);
   EnemyTower& tower = scene.tower();
   const Vec3 start = tower.transform().localPosition();
+  // The shipped tower stands on a deck high in its ship's frame: it sinks no lower than it.
+  const float sunk = tower.sinkTo;
+  ASSERT_GT(sunk, start.y - 2.5f);
   const Vec3 spray = tower.transform().position() + Vec3(0, 1, 0);
   const std::deque<Ref<SceneObject>> waiting = GameManager::TowerBlockPool()->queue;
 
@@ -203,12 +206,12 @@ TEST(EnemyTower, SinksToItsFootInHalfASecondSprayingBlocksFromAboveWhereItStoodT
       EXPECT_FALSE(block.GetComponent<platform::RigidBody>()->isKinematic());
     }
     if (frames == 14) {
-      EXPECT_NEAR(tower.transform().localPosition().y, start.y + (-1.78f - start.y) * 0.5f, 0.25f);
+      EXPECT_NEAR(tower.transform().localPosition().y, start.y + (sunk - start.y) * 0.5f, 0.25f);
     }
   }
   EXPECT_NEAR(frames, 30, 1);
   EXPECT_NEAR(scene.BlocksOut(), 90, 3);
-  EXPECT_FLOAT_EQ(tower.transform().localPosition().y, -1.78f);
+  EXPECT_FLOAT_EQ(tower.transform().localPosition().y, sunk);
   EXPECT_EQ(tower.transform().localPosition().x, start.x);
   EXPECT_EQ(tower.transform().localPosition().z, start.z);
   EXPECT_FLOAT_EQ(GameManager::UI()->slider->value(), 1);
@@ -228,7 +231,7 @@ TEST(EnemyTower, ASmallBlockPoolShowsFewerBlocksAndTheSinkingAndTheJewelsGoOn) {
   tower.PushDown();
   scene.s.Frames(40);
   EXPECT_EQ(scene.BlocksOut(), scene.blocksBefore);
-  EXPECT_FLOAT_EQ(tower.transform().localPosition().y, -1.78f);
+  EXPECT_FLOAT_EQ(tower.transform().localPosition().y, tower.sinkTo);
   EXPECT_EQ(JewelsOut(), 15);
   scene.s.Frames(95);
   EXPECT_EQ(LevelEnds(scene.s), 1);

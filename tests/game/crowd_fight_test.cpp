@@ -212,12 +212,14 @@ TEST(ShipFight, AFightLeftToItselfPairsEveryLossAndEndsTheLevelOnce) {
     EXPECT_EQ(s.Events("member_killed").size(), static_cast<std::size_t>(kills));
     EXPECT_EQ(s.Events("enemy_killed").size(), static_cast<std::size_t>(kills));
     EXPECT_EQ(LevelEnds(s), std::vector<bool>{won});
-    // Two coins per lost member; a won level adds the boss's five, which land after the save.
+    // Two coins per lost member; a won level adds the boss's five, which land after the win's
+    // save and are saved again once the last one is in. A lost level saves nothing.
     EXPECT_EQ(GameManager::PlayerData().coins, 2 * kills + (won ? 5 : 0));
     const auto saves = s.Events("save");
-    ASSERT_EQ(saves.size(), won ? 1u : 0u);
+    ASSERT_EQ(saves.size(), won ? 2u : 0u);
     if (won) {
       EXPECT_EQ(saves[0]["coins"], 2 * kills);
+      EXPECT_EQ(saves[1]["coins"], 2 * kills + 5);
     }
   }
 }
@@ -232,4 +234,20 @@ TEST(ShipFight, ACrewStandingStillIsSweptUpByTheLeaderOneKillAfterAnother) {
   EXPECT_EQ(LevelEnds(s), std::vector<bool>{true});
 }
 
+TEST(ShipFight, AFightWhoseFightersCannotReachEachOtherIsSettledByTheRules) {
+  // No agent moves anyone, as for a crowd left on tiles the mesh no longer joins to the deck:
+  // after a few seconds without a kill every fighter walks straight at its nearest opponent.
+  const int crew = FinaleWorld::CrewOf("World0");
+  FinaleWorld s(crew + 2);
+  s.Dock();
+  for (Human* h : s.Crew()) h->EnableAgent(false);
+  for (Human* h : s.Members()) h->EnableAgent(false);
+  s.Frames(60 * 2);
+  EXPECT_TRUE(s.Events("enemy_killed").empty());
+  EXPECT_TRUE(s.RunUntil([&] { return !s.Events("level_end").empty(); }, 20));
+  EXPECT_EQ(s.Events("enemy_killed").size(), static_cast<std::size_t>(crew));
+  EXPECT_EQ(LevelEnds(s), std::vector<bool>{true});
+}
+
 }  // namespace
+

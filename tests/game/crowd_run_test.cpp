@@ -187,4 +187,55 @@ TEST(Bystanders, AttachedTileBystandersPairWithMembersByJoinOrderThenJoinOnTheSp
   EXPECT_EQ(people[1]->target.Get(), nullptr);
 }
 
+// A crowd member of the crowd's first tile, as a capture would leave it.
+Human& JoinedMember(CrowdScene& s) {
+  game::Player& crowd = s.crowd();
+  platform::SceneObject* obj = s.gm().GetHuman();
+  obj->transform().SetParent(&crowd.tiles[0]->transform(), false);
+  obj->transform().SetLocalPosition({0.3f, 0.2f, 0.3f});
+  obj->SetActive(true);
+  Human& member = *obj->GetComponent<Human>();
+  member.Init();
+  member.ChangeToPlayer();
+  crowd.OnCapture(member);
+  return member;
+}
+
+TEST(Bystanders, OnlyOneTheCrowdHasReadiedJoinsOnContactSoEveryBlueCharacterIsCounted) {
+  for (const bool readied : {false, true}) {
+    SCOPED_TRACE(readied);
+    CrowdScene s(FarTiles());
+    game::Player& crowd = s.crowd();
+    const Human& member = JoinedMember(s);
+    // A bystander still on its board tile brushes past the crowd, as on a tile beside the lane.
+    Human& bystander = *s.tile("B2").Humans()[0];
+    if (readied) {
+      bystander.captureEvent.AddListener([&](Human& joined) { crowd.OnCapture(joined); });
+      bystander.ReadyToJoin();
+    }
+    bystander.OnTriggerEnter(*member.gameObject().GetComponent<platform::Collider>());
+    EXPECT_EQ(bystander.IsPlayer(), readied);
+    EXPECT_EQ(crowd.playerCharacters.size(), readied ? 2u : 1u);
+    EXPECT_EQ(crowd.playerCountTxt->text(), readied ? "2" : "1");
+  }
+}
+
+TEST(Bystanders, ATileKnockedOutBeforeItsPeopleAreSentKeepsThemOutOfTheCrowd) {
+  CrowdScene s(FarTiles());
+  game::Player& crowd = s.crowd();
+  JoinedMember(s);
+  Tile& b0 = s.tile("B0");
+  b0.OnTriggerEnter(*crowd.tiles[0]->gameObject().GetComponent<platform::Collider>());
+  s.Frames(5);  // within the 0.2 s pause before its bystanders are sent
+  crowd.OnHitObstacle(b0);
+  s.Frames(60);
+  // They ride away with the world: nobody joined, nobody chases them.
+  EXPECT_EQ(crowd.playerCharacters.size(), 1u);
+  EXPECT_EQ(crowd.playerCountTxt->text(), "1");
+  for (const auto& h : b0.Humans()) {
+    EXPECT_FALSE(h->IsPlayer());
+    EXPECT_EQ(h->target.Get(), nullptr);
+  }
+}
+
 }  // namespace

@@ -217,4 +217,51 @@ TEST(Formation, EverySecondCaptureWakesTwoTiles) {
   EXPECT_EQ(activeCount(), before + 2);
 }
 
+TEST(Formation, ALeaderWhoseTileIsKnockedOutStepsOntoTheNearestTileLeft) {
+  CrowdScene s(FarBoard());
+  Capture(s, 3);  // (1, 0), (1, -1), (1, 1) behind the root
+  Player& crowd = s.crowd();
+  Tile& root = *crowd.tiles[0];
+  crowd.OnHitObstacle(root);
+  s.Frames(20);
+  const Vec3 at = crowd.playerCharacter->transform().localPosition();
+  EXPECT_NEAR(at.x, 0, 1e-4f);
+  EXPECT_NEAR(at.z, -1.4f, 1e-4f);
+  // And the tile the ship will dock against is that front row's middle one.
+  ASSERT_NE(crowd.FrontTile(), nullptr);
+  EXPECT_EQ(crowd.FrontTile()->row, 1);
+  EXPECT_EQ(crowd.FrontTile()->col, 0);
+}
+
+TEST(Formation, AnEnemyInsideTheKnockOutBoxIsNeitherLostNorRescuedIntoTheCrowd) {
+  CrowdScene s(FarBoard());
+  Capture(s, 3);
+  Player& crowd = s.crowd();
+  Tile& doomed = *crowd.tiles[1];
+  // Enough enemies that counting them as victims would rescue four onto the formation.
+  std::vector<Human*> enemies;
+  for (int i = 0; i < 6; ++i) {
+    platform::SceneObject* obj = s.gm().GetHuman();
+    ASSERT_NE(obj, nullptr);
+    obj->transform().SetParent(&doomed.transform(), false);
+    obj->transform().SetLocalPosition({0.1f * i - 0.3f, 0.2f, 0});
+    obj->SetActive(true);
+    Human* h = obj->GetComponent<Human>();
+    h->Init();
+    h->IsEnemy(true);
+    enemies.push_back(h);
+  }
+  crowd.OnHitObstacle(doomed);
+  const auto knockouts = s.Events("knockout");
+  ASSERT_EQ(knockouts.size(), 1u);
+  EXPECT_EQ(knockouts[0]["lost"], 0);
+  EXPECT_EQ(knockouts[0]["rescued"], 0);
+  for (const Human* h : enemies) {
+    EXPECT_TRUE(h->IsEnemy());
+    EXPECT_FALSE(h->IsPlayer());
+    EXPECT_EQ(h->transform().parent(), &doomed.transform());
+  }
+}
+
 }  // namespace
+

@@ -228,27 +228,81 @@ TEST(GameManagerFlow, ASecondStartDoesNothing) {
 }
 
 TEST(GameManagerFlow, ALostLevelSavesNothingAndAWonOneSavesTheRaisedLevel) {
-  LevelScene scene;
+  using Kind = ProgressionKind;
   const std::string before = R"({"level":4,"coins":12.0})";
+  {
+    LevelScene scene;
+    scene.WriteSave(before);
+    scene.Start();
+    GameManager::StartGame();
+    GameManager::GameOver(false);
+    // The first end stands: a win reported after it changes nothing.
+    GameManager::GameOver(true);
+    EXPECT_EQ(scene.ReadSave(), before);
+    EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
+    EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
+    EXPECT_EQ(scene.analytics->events,
+              (std::vector<RecordingGameAnalytics::Event>{{Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}}));
+  }
+  LevelScene scene;
   scene.WriteSave(before);
   scene.Start();
   GameManager::StartGame();
-
-  GameManager::GameOver(false);
-  EXPECT_EQ(scene.ReadSave(), before);
-  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_FAILED_PANEL);
-  EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
-
+  GameManager::GameOver(true);
+  // A second win (a second tower contact, a second shower) cannot raise the level again.
   GameManager::GameOver(true);
   EXPECT_EQ(GameManager::PlayerData().level, 5);
   EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 5);
   EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_COMPLETE_PANEL);
   EXPECT_EQ(GameManager::status(), GameManager::Status::STARTED);
-  using Kind = ProgressionKind;
-  EXPECT_EQ(scene.analytics->events, (std::vector<RecordingGameAnalytics::Event>{
-                                         {Kind::Start, "Level_4", 0}, {Kind::Fail, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
+  EXPECT_EQ(scene.analytics->events,
+            (std::vector<RecordingGameAnalytics::Event>{{Kind::Start, "Level_4", 0}, {Kind::Complete, "Level_4", 100}}));
   // The raised level is odd: the leader dances the other dance.
   EXPECT_EQ(GameManager::Player()->playerCharacter->animator->currentState(), "HipHop");
+}
+
+TEST(GameManagerFlow, AWinThatCannotBeSavedSaysSoOnTheCompleteScreen) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable);
+    LevelScene scene;
+    scene.Start();
+    GameManager::StartGame();
+    // A folder where the file should be: the save fails, whoever runs the test.
+    if (!writable) fs::create_directories(scene.data / "gridswarmer.dat");
+    GameManager::GameOver(true);
+    auto& panel = GameManager::UI()->VisibleScreen()->gameObject().GetComponent<game::LevelCompletePanel>()->saveNoteTxt;
+    ASSERT_NE(panel.Get(), nullptr);
+    EXPECT_EQ(panel->gameObject().activeInHierarchy(), !writable);
+    if (!writable) {
+      EXPECT_EQ(panel->text(), "Progress could not be saved");
+    }
+  }
+}
+
+TEST(GameManagerFlow, CoinsLandedAfterAWinReachTheFileWithTheLastJewelOrWhenThePlayerLeaves) {
+  LevelScene scene;
+  scene.WriteSave(R"({"level":4,"coins":12.0})");
+  scene.Start();
+  GameManager::StartGame();
+  for (int i = 0; i < 3; ++i) GameManager::JewelThrown();
+  GameManager::GameOver(true);
+  auto savedCoins = [&] { return nlohmann::json::parse(scene.ReadSave())["coins"].get<float>(); };
+  EXPECT_EQ(savedCoins(), 12);
+  // Two land while a third is still in the air: nothing is written yet...
+  for (int i = 0; i < 2; ++i) {
+    GameManager::PlayerData().coins += 1;
+    GameManager::CoinLanded();
+  }
+  EXPECT_EQ(savedCoins(), 12);
+  // ...and the player leaves for the next level before it lands: the counter said 14.
+  scene.engine->LoadSceneNow("Main");
+  EXPECT_EQ(savedCoins(), 14);
+  EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 5);
+  // The next level's own coins are saved only when it is won in its turn.
+  GameManager::PlayerData().coins += 1;
+  GameManager::CoinLanded();
+  scene.engine->LoadSceneNow("Main");
+  EXPECT_EQ(savedCoins(), 14);
 }
 
 TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {

@@ -96,6 +96,34 @@ TEST(ShipApproach, SailsInBesideTheCrowdInItsParentsFrameToATargetFixedAtTheStar
   for (const Ref<Human>& member : crowd.playerCharacters) EXPECT_EQ(member->target.Get(), &leader.transform());
 }
 
+TEST(ShipApproach, WithTheRootKnockedOutTheShipDocksAgainstTheFrontTileLeftAndTheFightResolves) {
+  nlohmann::json world = ShipWorld(0, kThreeCrewAstern);
+  for (int i = 0; i < 3; ++i) {
+    world.push_back(CrowdScene::BoardTile("B" + std::to_string(i), 0, 40.0f + 3 * i, {{"noOfHumans", 0}, {"powerX", 0}}));
+  }
+  CrowdScene s(world);
+  game::Player& crowd = s.crowd();
+  for (int i = 0; i < 3; ++i) crowd.AttachTile(s.tile("B" + std::to_string(i)), nullptr);
+  crowd.OnHitObstacle(*crowd.tiles.front());  // the root goes; (1,-1), (1,0), (1,1) stay
+  for (const Ref<Human>& member : CrowdMembers(s, 5)) crowd.OnCapture(*member);
+  s.Frames(20);
+  game::Tile& front = *crowd.FrontTile();
+  ASSERT_EQ(front.col, 0);
+  const Vec3 dock = TheShip().transform().parent()->InverseTransformPoint(front.transform().position());
+
+  s.gm().MovePirateShip();
+  s.Frames(100);
+  const Vec3 at = TheShip().transform().localPosition();
+  EXPECT_NEAR(at.x, dock.x, 1e-4f);
+  EXPECT_NEAR(at.z, dock.z + kAhead, 1e-4f);
+  EXPECT_EQ(GameManager::mode(), GameManager::Mode::ATTACK);
+  EXPECT_FALSE(front.TopBorder()->activeSelf());
+  // Docked against a tile that is there, the crowd reaches the crew and the level ends.
+  for (int i = 0; i < 60 * 20 && s.Events("level_end").empty(); ++i) s.Frames(1);
+  ASSERT_EQ(s.Events("level_end").size(), 1u);
+  EXPECT_EQ(s.Events("level_end")[0]["success"], true);
+}
+
 TEST(ShipApproach, ASecondFlagContactLeavesTheShipOnItsFirstCourse) {
   CrowdScene s(ShipWorld(0, kThreeCrewAstern, true));
   game::Player& crowd = s.crowd();
@@ -131,7 +159,7 @@ std::string CoinLabel(float coins) {
   return text;
 }
 
-TEST(JewelShower, ThrowsFromAbovePositionThenWinsTheLevelBeforeItsCoinsArriveOnTheCounter) {
+TEST(JewelShower, ThrowsFromAbovePositionWinsTheLevelAndSavesItsCoinsOnceTheLastHasLanded) {
   struct Case {
     int count;
     int thrown;
@@ -174,7 +202,9 @@ TEST(JewelShower, ThrowsFromAbovePositionThenWinsTheLevelBeforeItsCoinsArriveOnT
     s.Frames(24);  // the last jewel's flight to the counter
     EXPECT_EQ(GameManager::PlayerData().coins, 12.0f + static_cast<float>(c.thrown));
     EXPECT_EQ(GameManager::UI()->coinsTxt->text(), CoinLabel(12.0f + static_cast<float>(c.thrown)));
-    EXPECT_EQ(SavedCoins(), 12);
+    // What the counter shows is what the file holds, saved once more when the last coin is in.
+    EXPECT_EQ(SavedCoins(), 12.0f + static_cast<float>(c.thrown));
+    EXPECT_EQ(s.Events("save").size(), c.thrown > 0 ? 2u : 1u);
     EXPECT_EQ(GameManager::JewelPool()->queue.size(), waiting.size());
   }
 }

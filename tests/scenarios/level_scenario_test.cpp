@@ -167,14 +167,16 @@ TEST_P(ScenarioLevel, BotPlaysTheStoredLevelToItsEndAndAWinRaisesTheSavedLevel) 
     EXPECT_EQ(after, before) << "a lost level must leave the file alone";
     return;
   }
-  ASSERT_EQ(saves.size(), 1u);
-  EXPECT_TRUE(saves[0]["ok"].get<bool>());
-  // Jewels land one coin at a time, so the balance stays whole; the shower that ends the level
-  // lands after the save, so the live balance may run ahead of the file but never behind it.
-  const double savedCoins = saves[0]["coins"].get<double>();
+  // The win saves at once; the boss's jewels land after it and are saved again with the last.
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_EQ(saves[0]["level"], stored + 1);
+  for (const auto& save : saves) EXPECT_TRUE(save["ok"].get<bool>());
+  // Jewels land one coin at a time, so the balance stays whole, and the file holds what the
+  // counter shows when the player leaves.
+  const double savedCoins = saves.back()["coins"].get<double>();
   ASSERT_EQ(savedCoins, std::floor(savedCoins));
   EXPECT_GE(savedCoins, 40);
-  EXPECT_GE(liveCoins_, savedCoins);
+  EXPECT_EQ(liveCoins_, savedCoins);
   Record expected = StoredRecord(stored + 1);
   Set(expected, "coins", std::to_string(static_cast<int>(savedCoins)));
   EXPECT_EQ(after, OneLine(expected));
@@ -199,7 +201,7 @@ struct ScenarioTwoLevels : ::testing::Test {
 
 TEST_F(ScenarioTwoLevels, TheEndScreensButtonStartsTheNextLevelAndTheRunStopsAfterTheSecondEnd) {
   const fs::path trace = dir / "trace.jsonl", dump = dir / "dump.json";
-  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --bot --levels 2 --seed 1 --data-dir " +
+  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --bot --levels 2 --seconds 300 --seed 1 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " --dump " + dump.string() +
                           " > " + (dir / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());

@@ -97,10 +97,12 @@ class FinaleWorld : public CrowdScene {
     RunUntil([this] { return leader().target.Get() != nullptr || !Events("level_end").empty(); }, 0.1);
   }
 
-  /// Everyone stands still from now on, so only the contacts the test makes happen.
+  /// Everyone stands still from now on, so only the contacts the test makes happen: the ship's
+  /// re-pairing, which would set them going again, is switched off too.
   void Freeze() const {
     crowd().StopAllPlayers();
     ship().StopAllEnemies();
+    ship().SetEnabled(false);
   }
 
   /// The kill contact, as the physics step reports it to the crowd member's side.

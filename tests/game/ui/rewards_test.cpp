@@ -188,17 +188,21 @@ TEST(Badge, AnEmptyPoolShowsNothingAndFailsNothing) {
   EXPECT_EQ(s.badges->queue.size(), 1u);
 }
 
-TEST(Badge, AWidgetTakenAgainGetsANewStartWhileItsOldMoveRunsOn) {
+TEST(Badge, AWidgetTakenAgainMidFlightFollowsOnlyItsNewFlight) {
   RewardScene s(1);
   s.host->StartTask(s.ui->PlayPlusOneAnimation(Vec3(-2, 0, 6), 1, 0));
-  s.Run(1);  // back in the pool; its 3.5 s move still runs
+  s.Run(1);  // back in the pool at its fade's end, with its 3.5 s rise not done
   s.host->StartTask(s.ui->PlayPlusOneAnimation(Vec3(2, 0, 6), 1, 0));
   s.Frame();
   SceneObject& widget = *RewardScene::Out(*s.badges).at(0);
-  EXPECT_NEAR(widget.transform().position().x, s.ScreenAbove({2, 0, 6}).x, 0.01);
+  const float x = s.ScreenAbove({2, 0, 6}).x;
+  EXPECT_NEAR(widget.transform().position().x, x, 0.01);
+  // The first flight's tweens were stopped: nothing pulls it off its new column, and its new
+  // fade sends it home on time.
   s.Run(0.3f);
-  // The old move still pulls it towards its own goal, so it no longer keeps the new start's x.
-  EXPECT_GT(std::abs(widget.transform().position().x - s.ScreenAbove({2, 0, 6}).x), 1.0f);
+  EXPECT_NEAR(widget.transform().position().x, x, 0.01);
+  s.Run(0.6f);
+  EXPECT_FALSE(widget.activeSelf());
 }
 
 TEST(JewelIcon, FliesToTheCounterAndGoesBackToItsPool) {
