@@ -3,6 +3,8 @@
 #include <iostream>
 #include <random>
 
+#include "app/game_dump.h"
+#include "game/automation.h"
 #include "game/game.h"
 #include "platform/files/files.h"
 
@@ -91,7 +93,7 @@ bool Session::WriteDump() {
   dump["seed"] = seed_;
   dump["scene"] = engine_->sceneName();
   dump["objects"] = engine_->objects().size();
-  game::ReportState(dump);
+  AddGameState(game::Automation(*engine_).Snapshot(), dump);
   std::string why;
   if (!platform::files::WriteAllText(options_.dumpFile, dump.dump(2) + "\n", &why)) {
     error_ = "cannot write the dump: " + why;

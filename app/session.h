@@ -25,6 +25,8 @@ class Session {
   const std::string& error() const { return error_; }
   platform::Engine& engine() { return *engine_; }
   const Options& options() const { return options_; }
+  /// The built-in player, when `--bot` asked for one.
+  const Bot* bot() const { return bot_.get(); }
 
   /// The run should stop after `frames` frames: the game quit, --frames / --seconds ran out, or
   /// the bot has seen --levels levels end.

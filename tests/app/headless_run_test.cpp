@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +57,29 @@ TEST_F(HeadlessRun, SixHundredFramesOfMainExitCleanlyWithTraceAndDump) {
   EXPECT_EQ(d["frame"], 599);
   EXPECT_EQ(d["scene"], "Main");
   EXPECT_NEAR(d["time"].get<double>(), 10.0, 1e-6);
+}
+
+// The bot demo ends with one line per level, numbered as the HUD numbers them, and its coin
+// total is what the save holds.
+TEST_F(HeadlessRun, TheBotDemoEndsWithALinePerLevel) {
+  const AppRun run = RunApp("--headless --bot --levels 2 --seed 1 --frames 20000 --data-dir " + (dir / "data").string(), dir);
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::ifstream out(dir / "stdout.txt");
+  const std::regex level(R"(level (\d+): (won|failed) in (\d+\.\d) s, [+-]\d+ coins \((\d+) in all\))");
+  std::vector<int> numbers;
+  std::string total;
+  for (std::string line; std::getline(out, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, level)) {
+      numbers.push_back(std::stoi(m[1]));
+      EXPECT_GT(std::stod(m[3]), 1.0) << line;
+      total = m[4];
+    }
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+  std::ifstream saved(dir / "data" / "gridswarmer.dat");
+  const auto record = nlohmann::json::parse(saved);
+  EXPECT_EQ(std::to_string(record["coins"].get<int>()), total);
 }
 
 TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
