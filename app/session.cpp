@@ -60,6 +60,7 @@ Session::Session(const Options& options) : options_(options) {
   engine_ = std::make_unique<Engine>(settings);
   engine_->screen().width = options.screenWidth.value_or(options.headless ? 1080 : 540);
   engine_->screen().height = options.screenHeight.value_or(options.headless ? 1920 : 960);
+  engine_->screen().safeAreaTop = options.safeAreaTop;
   game::Install(*engine_);
 
   if (!options.inputFile.empty()) {
