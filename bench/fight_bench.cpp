@@ -151,4 +151,43 @@ void BM_HeadlessLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// From a level's end screen to the next level's first frame: the screen's button asks for the
+// scene again, the frame ends with the reload, and the next frame runs the level's start-up.
+// Each iteration has the bot play the first world to its end first, untimed.
+void BM_LevelReload(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("gridswarmer-reloadbench-" + std::to_string(::getpid()));
+  app::Options options;
+  options.headless = true;
+  options.bot = true;
+  options.levels = 1;
+  options.seed = 1;
+  options.dataDir = data.string();
+  double allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(data);
+    auto session = std::make_unique<app::Session>(options);
+    Engine& engine = session->engine();
+    engine.LoadSceneNow(options.scene);
+    long frames = 0;
+    for (; !session->Finished(frames) && frames < 60 * 600; ++frames) engine.Tick(kFrame);
+    if (!session->Finished(frames)) {
+      state.SkipWithError("the bot did not finish the level");
+      break;
+    }
+    state.ResumeTiming();
+    const std::uint64_t before = platform::AllocationCount();
+    engine.LoadScene(options.scene);
+    engine.Tick(kFrame);  // ends with the reload
+    engine.Tick(kFrame);  // the next level's start-up
+    allocations += static_cast<double>(platform::AllocationCount() - before);
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  fs::remove_all(data);
+  state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
