@@ -44,7 +44,7 @@ const char* UsageText() {
          "  --data-dir DIR        folder for the save file and the analytics log\n"
          "  --seed N              seed of the shared random generator\n"
          "  --frames N            stop after N frames\n"
-         "  --seconds S           stop after S seconds of game time\n"
+         "  --seconds S           stop after S seconds of game time (time paused included)\n"
          "  --input FILE          scripted pointer: JSON lines {\"frame\":N,\"pointer\":\"down|move|up\",\"x\":PX,\"y\":PY}\n"
          "  --bot                 the built-in player plays\n"
          "  --levels N            with --bot: stop after N levels have ended\n"
@@ -56,6 +56,7 @@ const char* UsageText() {
          "  --assets DIR          read the game's assets from DIR\n"
          "  --scene NAME          start in the scene assets/Scenes/NAME.json (default Main)\n"
          "  --verbose             print the log's information lines too\n"
+         "  --overlay             show the developer overlay (F1 shows and hides it)\n"
          "  --check-levels        load, check and play every level world (with --assets DIR: those)\n"
          "  --help                this text\n";
 }
@@ -71,7 +72,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--check-levels", "--help", "-h"};
+    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--overlay", "--check-levels", "--help", "-h"};
     static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",     "--seconds",
                                                "--input",    "--levels", "--trace",     "--dump",
                                                "--screenshot", "--screen", "--assets", "--scene",
@@ -83,6 +84,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (arg == "--headless") o.headless = true;
       if (arg == "--bot") o.bot = true;
       if (arg == "--verbose") o.verbose = true;
+      if (arg == "--overlay") o.overlay = true;
       if (arg == "--check-levels") o.checkLevels = true;
       if (arg == "--help" || arg == "-h") o.help = true;
       continue;
