@@ -1,5 +1,5 @@
 # The two commands: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps build build-asan test-asan check-levels bench clean
+.PHONY: run test deps build build-game build-asan test-asan check-levels bench clean
 
 PRESET ?= release
 WERROR := $(if $(CI),ON,OFF)
@@ -13,9 +13,17 @@ build: deps
 	@cmake --preset $(PRESET) -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
 	@cmake --build --preset $(PRESET)
 
-# The window where there is a display; elsewhere the built-in bot plays three levels headless.
-run: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(APP); else $(APP) --headless --bot --levels 3; fi
+# Only the game itself: the tests and benchmarks are not built to play.
+build-game: deps
+	@cmake --preset $(PRESET) -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset $(PRESET) --target gridswarmer
+
+# The window where there is a display; elsewhere the built-in bot plays three levels headless in
+# a scratch data folder, so the demo never touches the player's own save.
+run: build-game
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(APP); else \
+	  scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	  $(APP) --headless --bot --levels 3 --data-dir "$$scratch"; fi
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

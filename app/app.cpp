@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 #include <string>
@@ -17,6 +18,16 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+// One line per level the bot played: what a newcomer watching the demo wants to know.
+void PrintLevels(const Bot& bot, std::ostream& out) {
+  for (const LevelSummary& l : bot.levels()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "level %d: %s in %.1f s, %+.0f coins (%.0f in all)\n", l.level,
+                  l.won ? "won" : "failed", l.seconds, static_cast<double>(l.coins), static_cast<double>(l.totalCoins));
+    out << line;
+  }
+}
+
 int RunHeadless(Session& session) {
   platform::Engine& engine = session.engine();
   engine.LoadSceneNow(session.options().scene);
@@ -27,6 +38,7 @@ int RunHeadless(Session& session) {
   }
   std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene "
             << engine.sceneName() << ", " << engine.objects().size() << " objects\n";
+  if (const Bot* bot = session.bot()) PrintLevels(*bot, std::cout);
   return kExitOk;
 }
 
@@ -53,12 +65,12 @@ int Main(int argc, char** argv) {
     Session session(o);
     if (!session.error().empty()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
-      return kExitBadInput;
+      return session.errorCode();
     }
     const int code = !o.headless             ? RunWindow(session, o)
                      : o.screenshots.empty() ? RunHeadless(session)
                                              : RunOffscreen(session, o);
-    if (!session.WriteDump()) {
+    if (!session.WriteDump() || !session.CloseTrace()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
       return kExitFailure;
     }

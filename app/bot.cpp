@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
-
-#include "game/crowd/player.h"
-#include "game/crowd/tile.h"
-#include "game/flow/game_manager.h"
-#include "game/opponents/obstacle.h"
-#include "game/ui/ui_manager.h"
-#include "platform/physics/collider.h"
-#include "platform/ui/button.h"
-#include "platform/ui/rect_transform.h"
 
 namespace app {
 
-using game::GameManager;
 using platform::Vec2;
 using platform::Vec3;
 
@@ -25,65 +14,37 @@ namespace {
 constexpr float kHalfTile = 0.7f;
 constexpr float kLookAhead = 5.0f;     // world units ahead of the front row worth dodging
 constexpr float kDeadZone = 0.12f;     // close enough to a tile's column
+constexpr float kWorldMinX = -1.6f;    // the steering's own clamps
+constexpr float kWorldMaxX = 4.0f;
 constexpr int kTapEvery = 8;           // frames between taps in the power phase: a quick human's 7.5 a second
 constexpr long kEndScreenPause = 90;   // frames the bot looks at an end screen before tapping
-
-// Something ahead that knocks a tile out: its world x, how far it reaches sideways, its z.
-struct Danger {
-  float x;
-  float reach;
-  float z;
-};
 
 struct Formation {
   float minX = std::numeric_limits<float>::max();
   float maxX = std::numeric_limits<float>::lowest();
   float backZ = std::numeric_limits<float>::max();
   float frontZ = std::numeric_limits<float>::lowest();
-  std::vector<float> columns;  // world x of every formation tile
 };
 
-Formation Measure(const game::Player& crowd) {
+Formation Measure(const std::vector<game::CrowdTileView>& tiles, std::vector<float>& columns) {
   Formation f;
-  for (const platform::Ref<game::Tile>& ref : crowd.tiles) {
-    if (!ref) continue;
-    const Vec3 p = ref->transform().position();
+  columns.clear();
+  for (const game::CrowdTileView& t : tiles) {
+    const Vec3 p = t.position;
     f.minX = std::min(f.minX, p.x - kHalfTile);
     f.maxX = std::max(f.maxX, p.x + kHalfTile);
     f.backZ = std::min(f.backZ, p.z - kHalfTile);
     f.frontZ = std::max(f.frontZ, p.z + kHalfTile);
-    f.columns.push_back(p.x);
+    columns.push_back(p.x);  // world x of every formation tile
   }
   return f;
 }
 
-std::vector<Danger> Dangers(const GameManager& gm, const Formation& f, const std::vector<game::Obstacle*>& obstacles) {
-  std::vector<Danger> out;
-  auto near = [&](float z) { return z > f.backZ - 1 && z < f.frontZ + kLookAhead; };
-  for (const platform::Ref<game::Tile>& ref : gm.tiles) {
-    const game::Tile* t = ref.Get();
-    if (!t || !t->IsEnemyTile() || t->Captured() || !t->gameObject().activeInHierarchy()) continue;
-    const Vec3 p = t->transform().position();
-    if (near(p.z)) out.push_back({p.x, kHalfTile, p.z});
-  }
-  for (const game::Obstacle* o : obstacles) {
-    if (o->hit()) continue;
-    const Vec3 p = o->transform().position();
-    float reach = kHalfTile;
-    if (const auto* box = o->gameObject().GetComponent<platform::BoxCollider>()) {
-      const Vec3 size = box->size() * o->transform().lossyScale();
-      reach = 0.5f * std::max(size.x, size.z);  // a spinning bar sweeps its whole length
-    }
-    if (near(p.z)) out.push_back({p.x, reach, p.z});
-  }
-  return out;
-}
-
-// Whether the crowd can move sideways by `shift` (+: right) and stay inside the steering's
+// How far the crowd would move sideways (+: right) for `shift` to stay inside the steering's
 // clamps, given the world's x now (the world moves the other way).
-bool Reachable(const game::LevelBounds& bounds, float worldX, float shift) {
+bool Reachable(float worldX, float shift) {
   const float after = worldX - shift;
-  return after >= bounds.minX - 1e-3f && after <= bounds.maxX + 1e-3f;
+  return after >= kWorldMinX - 1e-3f && after <= kWorldMaxX + 1e-3f;
 }
 
 int Sign(float v, float deadZone) { return v > deadZone ? 1 : (v < -deadZone ? -1 : 0); }
@@ -91,62 +52,43 @@ int Sign(float v, float deadZone) { return v > deadZone ? 1 : (v < -deadZone ? -
 }  // namespace
 
 int Bot::SteeringDirection() {
-  const GameManager* gm = GameManager::Instance.Get();
-  return gm ? SteeringDirection(gm->gameObject().engine().FindObjectsOfType<game::Obstacle>()) : 0;
-}
-
-const std::vector<game::Obstacle*>& Bot::Obstacles() {
-  GameManager* gm = GameManager::Instance.Get();
-  if (!obstaclesFoundFor_ || obstaclesFoundFor_.Get() != gm) {
-    obstaclesFoundFor_ = gm;
-    levelObstacles_.clear();
-    for (game::Obstacle* o : engine_.FindObjectsOfType<game::Obstacle>(true)) levelObstacles_.emplace_back(o);
-  }
-  liveObstacles_.clear();
-  for (const platform::Ref<game::Obstacle>& o : levelObstacles_) {
-    if (o && o->gameObject().activeInHierarchy()) liveObstacles_.push_back(o.Get());
-  }
-  return liveObstacles_;
-}
-
-int Bot::SteeringDirection(const std::vector<game::Obstacle*>& obstacles) {
-  const GameManager* gm = GameManager::Instance.Get();
-  const game::Player* crowd = GameManager::Player();
-  if (!gm || !crowd || !crowd->world || crowd->tiles.empty()) return 0;
-  const Formation f = Measure(*crowd);
-  const float worldX = crowd->world->position().x;
+  game_.CrowdTiles(crowd_);
+  const std::optional<Vec3> world = game_.WorldPosition();
+  if (!world || crowd_.empty()) return 0;
+  const Formation f = Measure(crowd_, columns_);
+  const float worldX = world->x;
 
   // Dodging comes first: of the two ways out, take the shorter one the clamps allow.
-  for (const Danger& d : Dangers(*gm, f, obstacles)) {
-    const float left = d.x - d.reach;
-    const float right = d.x + d.reach;
+  game_.HazardsBetween(f.backZ - 1, f.frontZ + kLookAhead, hazards_);
+  for (const game::HazardView& h : hazards_) {
+    const float left = h.position.x - h.reach;
+    const float right = h.position.x + h.reach;
     if (f.maxX <= left || f.minX >= right) continue;
     const float goLeft = left - f.maxX;    // negative
     const float goRight = right - f.minX;  // positive
-    const bool canLeft = Reachable(crowd->bounds(), worldX, goLeft);
-    const bool canRight = Reachable(crowd->bounds(), worldX, goRight);
+    const bool canLeft = Reachable(worldX, goLeft);
+    const bool canRight = Reachable(worldX, goRight);
     if (canLeft && (!canRight || -goLeft <= goRight)) return -1;
     if (canRight) return 1;
   }
 
-  const game::Tile* best = nullptr;
+  game_.CapturableTiles(targets_);
+  const game::BoardTileView* best = nullptr;
   float bestZ = std::numeric_limits<float>::max();
-  for (const platform::Ref<game::Tile>& ref : gm->tiles) {
-    const game::Tile* t = ref.Get();
-    if (!t || !t->activated() || t->Captured() || t->IsEnemyTile() || !t->gameObject().activeInHierarchy()) continue;
-    const float z = t->transform().position().z;
+  for (const game::BoardTileView& t : targets_) {
+    const float z = t.position.z;
     if (z > f.frontZ - kHalfTile && z < bestZ) {
-      best = t;
+      best = &t;
       bestZ = z;
     }
   }
   if (!best) return 0;
-  const float goal = best->transform().position().x;
+  const float goal = best->position.x;
   float shift = std::numeric_limits<float>::max();
-  for (float column : f.columns) {
+  for (float column : columns_) {
     if (std::abs(goal - column) < std::abs(shift)) shift = goal - column;
   }
-  return Reachable(crowd->bounds(), worldX, shift) ? Sign(shift, kDeadZone) : 0;
+  return Reachable(worldX, shift) ? Sign(shift, kDeadZone) : 0;
 }
 
 void Bot::Hold(Vec2 at) {
@@ -170,48 +112,53 @@ void Bot::Tap(long frame, Vec2 at) {
   }
 }
 
+void Bot::NoteLevelStart() {
+  if (levelRunning_) return;
+  levelRunning_ = true;
+  current_ = LevelSummary{};
+  current_.level = game_.recordLevel() + 1;
+  current_.seconds = engine_.time().time;  // the start, until the end turns it into a length
+  current_.coins = game_.recordCoins();    // likewise
+}
+
 bool Bot::PressEndScreenButton(long frame) {
-  const game::UIManager* ui = GameManager::UI();
-  const game::BaseScreen* screen = ui ? ui->VisibleScreen() : nullptr;
-  const bool ended = screen && (screen->Screen() == game::Screen::LEVEL_COMPLETE_PANEL ||
-                                screen->Screen() == game::Screen::LEVEL_FAILED_PANEL);
-  if (!ended) {
+  const std::optional<game::EndScreenView> screen = game_.endScreen();
+  if (!screen) {
     endCounted_ = false;
     return false;
   }
   if (!endCounted_) {
     endCounted_ = true;
     endSeenFrame_ = frame;
-    ++levelsEnded_;
+    NoteLevelStart();  // an end screen with no play seen before it still ends a level
+    levelRunning_ = false;
+    current_.won = screen->won;
+    current_.seconds = engine_.time().time - current_.seconds;
+    current_.totalCoins = game_.recordCoins();
+    current_.coins = current_.totalCoins - current_.coins;
+    levels_.push_back(current_);
   }
   if (frame - endSeenFrame_ < kEndScreenPause) return true;
-  for (const platform::Button* button : screen->gameObject().GetComponentsInChildren<platform::Button>()) {
-    if (!button->IsInteractable()) continue;
-    if (const auto* rect = button->gameObject().GetComponent<platform::RectTransform>()) {
-      Vec3 corners[4];
-      rect->GetWorldCorners(corners);
-      const Vec3 centre = 0.5f * (corners[0] + corners[2]);
-      Tap(frame, {centre.x, centre.y});
-      return true;
-    }
-  }
+  if (screen->button) Tap(frame, *screen->button);
   return true;
 }
 
 void Bot::Sample(long frame, platform::PointerState& state) {
   const Vec2 centre{engine_.screen().width * 0.5f, engine_.screen().height * 0.4f};
-  const game::Player* crowd = GameManager::Player();
-  if (!GameManager::Instance || PressEndScreenButton(frame)) {
+  if (!game_.present() || PressEndScreenButton(frame)) {
     // nothing more to do this frame
-  } else if (GameManager::status() == GameManager::Status::NOT_STARTED) {
+  } else if (game_.waitingToStart()) {
     Hold(centre);  // the press on the menu starts the level and is the first steering press
-  } else if (GameManager::mode() == GameManager::Mode::KICK) {
-    Tap(frame, centre);
-  } else if (GameManager::mode() == GameManager::Mode::CAPTURE && crowd && !crowd->pirateShipReached) {
-    const float sideways = 0.05f * engine_.screen().width;
-    Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection(Obstacles())), 0) : centre);
   } else {
-    Release();
+    NoteLevelStart();
+    if (game_.kicking()) {
+      Tap(frame, centre);
+    } else if (game_.steering()) {
+      const float sideways = 0.05f * engine_.screen().width;
+      Hold(held_ ? anchor_ + Vec2(sideways * static_cast<float>(SteeringDirection()), 0) : centre);
+    } else {
+      Release();
+    }
   }
   finger_.Sample(frame, state);
   held_ = state.held;

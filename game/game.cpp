@@ -1,4 +1,5 @@
-// The game's component list and its part of the exit dump; each subsystem adds to both.
+// How the game readies an engine: its layers, its component list (each subsystem adds its own)
+// and the hearing order of contacts.
 
 #include "game/game.h"
 
@@ -26,7 +27,11 @@
 #include "game/services/fb_analytics.h"
 #include "game/ui/base_screen.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/level_progress.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/play_hints.h"
 #include "game/ui/plus_one.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
@@ -65,13 +70,16 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<PlusOne>("PlusOne");
   registry.Register<TapTapSlider>("TapTapSlider");
   registry.Register<HudLayout>("HudLayout");
+  registry.Register<LevelProgress>("LevelProgress");
+  registry.Register<PlayHints>("PlayHints");
   registry.Register<Projectile>("Projectile");
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
   registry.Register<FBAnalytics>("FBAnalytics");
+  registry.Register<PauseMenu>("PauseMenu");
+  registry.Register<SettingsPanel>("SettingsPanel");
 }
 
-std::string TextOf(const platform::Ref<platform::Text>& label) { return label ? label->text() : std::string(); }
 }  // namespace
 
 void Install(platform::Engine& engine) {
@@ -80,48 +88,6 @@ void Install(platform::Engine& engine) {
   // A tile hears its contacts first: a crowd tile meeting an obstacle must see it not yet hit,
   // or the obstacle, hearing first, would mark itself hit and the tile would never be knocked out.
   engine.System<platform::PhysicsWorld>().SetFirstHearerTag("Tile");
-}
-
-void ReportState(nlohmann::ordered_json& dump) {
-  const GameManager* gm = GameManager::Instance.Get();
-  if (!gm) return;
-  dump["status"] = GameManager::StatusName(GameManager::status());
-  dump["mode"] = GameManager::ModeName(GameManager::mode());
-  const PlayerData& record = GameManager::PlayerData();
-  dump["record"] = {{"level", record.level}, {"coins", record.coins}};
-  dump["world"] = gm->worldPath();
-  if (UIManager* ui = GameManager::UI()) {
-    const BaseScreen* visible = ui->VisibleScreen();
-    dump["screen"] = visible ? nlohmann::ordered_json(kScreenNames[static_cast<int>(visible->Screen())]) : nullptr;
-    dump["hud"] = {{"level", TextOf(ui->levelTxt)},
-                   {"coins", TextOf(ui->coinsTxt)},
-                   {"progress", ui->slider ? ui->slider->value() : 0.0f},
-                   {"power", ui->tapTapSlider ? ui->tapTapSlider->value() : 0.0f}};
-    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
-    for (const auto& [name, r] : HudScreenRects(*ui)) rects[name] = {r.x, r.y, r.width, r.height};
-    dump["hud"]["rects"] = rects;
-  }
-  if (const Player* crowd = GameManager::Player()) {
-    nlohmann::ordered_json formation = nlohmann::ordered_json::array();
-    for (const platform::Ref<Tile>& ref : crowd->tiles) {
-      if (!ref) continue;
-      const platform::Vec3 p = ref->transform().localPosition();
-      formation.push_back({{"row", ref->row}, {"col", ref->col}, {"x", p.x}, {"z", p.z}});
-    }
-    dump["tiles"] = formation;
-    dump["crowdMembers"] = crowd->playerCharacters.size();
-    if (const platform::Transform* w = crowd->world.Get()) {
-      const platform::Vec3 p = w->position();
-      dump["worldPosition"] = {p.x, p.y, p.z};
-    }
-    dump["tileCaptureCount"] = crowd->tileCaptureCount;
-    if (const Human* leader = crowd->playerCharacter.Get()) dump["leaderScale"] = leader->transform().localScale().x;
-    dump["power"] = crowd->acceleration();
-  }
-  if (const Ship* ship = GameManager::Ship()) {
-    dump["crew"] = ship->enemies.size();
-    dump["crewKilled"] = ship->noOfEnemiesKilled;
-  }
 }
 
 }  // namespace game

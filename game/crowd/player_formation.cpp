@@ -86,7 +86,6 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
   if (newTile.IsEnemyTile()) return;
 
   tileCaptureCount += 1;
-  if (UIManager* ui = GameManager::UI()) ui->UpdateProgress(tileCaptureCount / static_cast<float>(GameManager::TotalTiles() + 1));
   GameManager* gm = GameManager::Instance.Get();
   if (gm && static_cast<long>(tileCaptureCount) % 2 == 0) gm->ActivateNextTile(2);
 

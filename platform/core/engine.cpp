@@ -136,6 +136,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
   sceneName_ = name;
+  paused_ = false;
   std::vector<SceneObject*> added;
   for (SceneObject* root : CloneTrees(prototypes, *this, owned_)) RegisterTree(*root, added);
   Wake(added);
@@ -179,17 +180,17 @@ void Engine::PhysicsStep() {
 void Engine::Tick(double realDeltaSeconds) {
   TimeState& t = time_;
   ++t.frameCount;
+  if (paused_) {
+    PausedTick(realDeltaSeconds);
+    return;
+  }
   t.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   t.realtime += realDeltaSeconds;
   t.deltaTime = std::min(static_cast<float>(realDeltaSeconds), t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
 
   // 1. Input.
-  if (pointerSource_) {
-    pointerSource_->Sample(t.frameCount, pointer_);
-  } else {
-    pointer_.pressed = pointer_.released = false;
-  }
+  SampleInput();
 
   // 2. Physics steps.
   if (t.fixedDeltaTime > 0) {
@@ -211,12 +212,38 @@ void Engine::Tick(double realDeltaSeconds) {
   // 5. Tweens, agents, animation, then LateUpdate.
   RunPhase(Phase::FrameTweens);
   RunPhase(Phase::Navigation);
+  RunPhase(Phase::Interface);
   RunPhase(Phase::Animation);
   RunHook(lateUpdaters_, &Behaviour::LateUpdate);
 
   // 6. Render, end of frame, removals, scene change.
   RunPhase(Phase::Render);
   tasks_.ResumeEndOfFrameWaits();
+  EndFrame();
+}
+
+void Engine::SampleInput() {
+  if (pointerSource_) {
+    pointerSource_->Sample(time_.frameCount, pointer_);
+  } else {
+    pointer_.pressed = pointer_.released = false;
+  }
+  keys_.Clear();
+  if (keySource_) keySource_->SampleKeys(time_.frameCount, keys_);
+}
+
+// Real time passes but the game's does not: no step of the game's own clock moves, so the
+// first frame after the pause continues from the last one before it.
+void Engine::PausedTick(double realDeltaSeconds) {
+  time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+  time_.deltaTime = 0;
+  SampleInput();
+  RunPhase(Phase::Interface);
+  RunPhase(Phase::Render);
+  EndFrame();
+}
+
+void Engine::EndFrame() {
   FlushDestroyed();
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);

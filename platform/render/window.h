@@ -17,6 +17,8 @@ struct WindowSettings {
   int height = 960;
   /// No screen at all: SDL's offscreen driver, chosen by the program whatever the environment says.
   bool offscreen = false;
+  /// Antialiased where the driver allows; off for weak devices.
+  bool multisample = true;
 };
 
 /// One window with a current GL context, antialiased where the driver allows, resizable, with

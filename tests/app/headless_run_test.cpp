@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +60,29 @@ TEST_F(HeadlessRun, SixHundredFramesOfMainExitCleanlyWithTraceAndDump) {
   EXPECT_NEAR(d["time"].get<double>(), 10.0, 1e-6);
 }
 
+// The bot demo ends with one line per level, numbered as the HUD numbers them, and its coin
+// total is what the save holds.
+TEST_F(HeadlessRun, TheBotDemoEndsWithALinePerLevel) {
+  const AppRun run = RunApp("--headless --bot --levels 2 --seed 1 --frames 20000 --data-dir " + (dir / "data").string(), dir);
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::ifstream out(dir / "stdout.txt");
+  const std::regex level(R"(level (\d+): (won|failed) in (\d+\.\d) s, [+-]\d+ coins \((\d+) in all\))");
+  std::vector<int> numbers;
+  std::string total;
+  for (std::string line; std::getline(out, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, level)) {
+      numbers.push_back(std::stoi(m[1]));
+      EXPECT_GT(std::stod(m[3]), 1.0) << line;
+      total = m[4];
+    }
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+  std::ifstream saved(dir / "data" / "gridswarmer.dat");
+  const auto record = nlohmann::json::parse(saved);
+  EXPECT_EQ(std::to_string(record["coins"].get<int>()), total);
+}
+
 TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
   std::ofstream(dir / "bad-input.jsonl") << "{\"frame\":0,\"pointer\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":1,\"pointer\":\"tap\"}\n";
   struct Case {
@@ -68,7 +95,6 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
       {"--headless --assets " + (dir / "nothing").string(), "Scenes/Main.json: missing"},
       {"--headless --input " + (dir / "absent.jsonl").string(), "absent.jsonl"},
       {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
-      {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
       {"--headless --bot --input " + (dir / "bad-input.jsonl").string(), "use one"},
       {"--headless --scene Nowhere", "Scenes/Nowhere.json: missing"},
   };
@@ -78,6 +104,46 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
     EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// An output or a data folder that cannot be written is a failure of the run, not bad input, and
+// never a silent success; nor does a FIFO nobody reads hang the run.
+TEST_F(HeadlessRun, OutputsThatCannotBeWrittenExitOneSayingWhich) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  const std::string data = " --data-dir " + (dir / "data").string();
+  struct Case {
+    std::string args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"--headless --frames 5 --trace " + (dir / "no/such/dir/t.jsonl").string() + data, "cannot write the trace file"},
+      {"--headless --frames 5 --trace /dev/full" + data, "writing the trace file '/dev/full' failed"},
+      {"--headless --frames 5 --trace " + (dir / "fifo").string() + data, "a FIFO nobody reads"},
+      {"--headless --frames 5 --dump /dev/full" + data, "cannot write the dump"},
+      {"--headless --frames 5 --dump " + (dir / "fifo").string() + data, "cannot write the dump"},
+      {"--headless --frames 5 --data-dir " + (dir / "plain").string(), "cannot keep progress in the data folder"},
+      {"--headless --frames 5 --data-dir " + (dir / "plain" / "below").string(), "cannot keep progress in the data folder"},
+  };
+  for (const Case& c : cases) {
+    const AppRun run = RunApp(c.args, dir);
+    EXPECT_EQ(run.code, 1) << c.args;
+    EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// A device or a link named as an output is written through, never replaced by a file.
+TEST_F(HeadlessRun, AnOutputThatIsALinkOrADeviceStaysOne) {
+  fs::create_symlink("/dev/null", dir / "null-link");
+  const AppRun run = RunApp("--headless --frames 5 --data-dir " + (dir / "data").string() + " --dump " +
+                                (dir / "null-link").string() + " --trace /dev/null",
+                            dir);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "null-link"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace
