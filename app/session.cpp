@@ -60,6 +60,7 @@ Session::Session(const Options& options) : options_(options) {
   engine_ = std::make_unique<Engine>(settings);
   engine_->screen().width = options.screenWidth.value_or(options.headless ? 1080 : 540);
   engine_->screen().height = options.screenHeight.value_or(options.headless ? 1920 : 960);
+  engine_->screen().safeAreaTop = options.safeAreaTop;
   game::Install(*engine_);
 
   if (!options.inputFile.empty()) {
@@ -131,7 +132,9 @@ bool Session::Finished(long frames) const {
   if (engine_->quitRequested()) return true;
   if (options_.frames && frames >= *options_.frames) return true;
   if (bot_ && options_.levels && bot_->levelsEnded() >= *options_.levels) return true;
-  return options_.seconds && engine_->time().time + 1e-9 >= *options_.seconds;
+  // Time spent paused counts too: a run left paused still stops.
+  const platform::TimeState& t = engine_->time();
+  return options_.seconds && t.time + t.pausedTime + 1e-9 >= *options_.seconds;
 }
 
 bool Session::WriteDump() {

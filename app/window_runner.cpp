@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dev_overlay.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "platform/audio/audio_system.h"
@@ -139,9 +140,11 @@ struct WindowLoop {
   platform::SdlPointerSource& pointer;
   platform::SdlKeySource& keys;
   platform::FrameClock& clock;
+  DevOverlay& overlay;
   bool quit = false;
 
   void Handle(const SDL_Event& e) {
+    if (overlay.Handle(e)) return;
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING:
@@ -237,7 +240,8 @@ int RunWindow(Session& session, const Options& o) {
 
   Screenshots shots(o.screenshots);
   platform::FrameClock clock(Now());
-  WindowLoop loop{engine, drawing.window(), pointer, keys, clock};
+  DevOverlay overlay(engine, drawing.window(), o.overlay, o.overlay || engine.isDevelopmentBuild());
+  WindowLoop loop{engine, drawing.window(), pointer, keys, clock, overlay};
   long frames = 0;
   std::string why;
   while (!loop.quit && !session.Finished(frames)) {
@@ -248,7 +252,10 @@ int RunWindow(Session& session, const Options& o) {
       SDL_WaitEventTimeout(nullptr, 250);
       continue;
     }
-    engine.Tick(clock.BeginFrame(Now(), engine.time().targetFrameRate));
+    const double frameTime = clock.BeginFrame(Now(), engine.time().targetFrameRate);
+    overlay.BeginFrame();
+    engine.Tick(frameTime);
+    overlay.EndFrame(frameTime, true);
     ++frames;
     if (!shots.Take(engine, &why)) {
       std::cerr << "gridswarmer: " << why << '\n';
@@ -272,13 +279,17 @@ int RunOffscreen(Session& session, const Options& o) {
   Screenshots shots(o.screenshots);
   const long lastShot = shots.lastFrame();
   const bool untilShots = !o.frames && !o.seconds;
+  DevOverlay overlay(engine, drawing.window(), o.overlay, false);
   long frames = 0;
   std::string why;
   while (!session.Finished(frames) && !(untilShots && engine.time().frameCount >= lastShot)) {
     // Nobody sees the frames in between, and a software-rendered frame costs more than the
     // game's own work: only the shots are drawn.
-    drawing.Draw(shots.Wants(engine.time().frameCount + 1));
+    const bool drawn = shots.Wants(engine.time().frameCount + 1);
+    drawing.Draw(drawn);
+    overlay.BeginFrame();
     engine.Tick(kOffscreenFrame);
+    overlay.EndFrame(kOffscreenFrame, drawn);
     ++frames;
     if (!shots.Take(engine, &why)) {
       std::cerr << "gridswarmer: " << why << '\n';

@@ -188,9 +188,11 @@ void Engine::Tick(double realDeltaSeconds) {
   t.realtime += realDeltaSeconds;
   t.deltaTime = std::min(static_cast<float>(realDeltaSeconds), t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
+  profile_.Begin();
 
   // 1. Input.
   SampleInput();
+  profile_.Mark(FrameWork::Scripts);
 
   // 2. Physics steps.
   if (t.fixedDeltaTime > 0) {
@@ -201,6 +203,7 @@ void Engine::Tick(double realDeltaSeconds) {
     }
     physicsAccumulator_ = std::max(0.0, physicsAccumulator_);
   }
+  profile_.Mark(FrameWork::Physics);
 
   // 3. Start, then Update.
   RunPendingStarts();
@@ -211,13 +214,19 @@ void Engine::Tick(double realDeltaSeconds) {
 
   // 5. Tweens, agents, animation, then LateUpdate.
   RunPhase(Phase::FrameTweens);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Navigation);
+  profile_.Mark(FrameWork::Navigation);
   RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Animation);
+  profile_.Mark(FrameWork::Animation);
   RunHook(lateUpdaters_, &Behaviour::LateUpdate);
 
   // 6. Render, end of frame, removals, scene change.
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
   tasks_.ResumeEndOfFrameWaits();
   EndFrame();
 }
@@ -237,9 +246,13 @@ void Engine::SampleInput() {
 void Engine::PausedTick(double realDeltaSeconds) {
   time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   time_.deltaTime = 0;
+  time_.pausedTime += realDeltaSeconds;
+  profile_.Begin();
   SampleInput();
   RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
   EndFrame();
 }
 
@@ -250,6 +263,7 @@ void Engine::EndFrame() {
     pendingScene_.clear();
     LoadSceneNow(name);
   }
+  profile_.Mark(FrameWork::Scripts);
 }
 
 // --- Short forms ---------------------------------------------------------------------------------

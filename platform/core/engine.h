@@ -28,6 +28,7 @@
 
 #include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -150,6 +151,8 @@ class Engine {
   LayerNames& layers() { return layers_; }
   const LayerNames& layers() const { return layers_; }
   ScreenState& screen() { return screen_; }
+  /// Where the last frame's time went; measured only while enabled.
+  FrameProfile& profile() { return profile_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
   /// The pointer source sampled at the start of each frame (not owned; null: no input).
@@ -234,6 +237,7 @@ class Engine {
   TaskScheduler tasks_;
   PointerState pointer_;
   ScreenState screen_;
+  FrameProfile profile_;
   PointerSource* pointerSource_ = nullptr;
   KeyState keys_;
   KeySource* keySource_ = nullptr;

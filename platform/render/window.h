@@ -43,6 +43,9 @@ class Window {
   int height() const;
   /// Shows the frame drawn since the last call (waits for the display's refresh with vsync).
   void SwapBuffers();
+  /// The SDL window and its GL context, for layers drawn over the game (the developer overlay).
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
 
  private:
   Window() = default;
