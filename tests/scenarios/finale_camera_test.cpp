@@ -32,12 +32,16 @@ using namespace platform;
 
 namespace {
 
-// The bot, or the bot with its hands off the screen while the power could be charged.
+// The bot, or the bot with its hands off the screen while the power could be charged; it still
+// presses the complete screen's button, so every world is played.
 class Finger final : public PointerSource {
  public:
   Finger(Engine& engine, bool taps) : bot_(engine), taps_(taps) {}
   void Sample(long frame, PointerState& state) override {
-    if (!taps_ && GameManager::Instance && GameManager::mode() == GameManager::Mode::KICK) {
+    const game::UIManager* ui = GameManager::UI();
+    const game::BaseScreen* screen = ui ? ui->VisibleScreen() : nullptr;
+    const bool complete = screen && screen->Screen() == game::Screen::LEVEL_COMPLETE_PANEL;
+    if (!taps_ && GameManager::Instance && GameManager::mode() == GameManager::Mode::KICK && !complete) {
       state = PointerState{false, false, false, state.position};
       return;
     }
@@ -121,7 +125,9 @@ TEST_P(ScenarioFinaleCamera, TheFinaleIsSeenWholeAndTheCameraNeverEntersAModel) 
     engine.LoadSceneNow("Main");
     const int worlds = GameManager::Instance->noOfLevels;
     int chargedFrames = 0, flightFrames = 0, completeFrames = 0;
-    for (long frame = 0; frame < 3000L * worlds && finger.bot().levelsEnded() < worlds; ++frame) {
+    // The later worlds are hard enough that the bot loses some; a lost level is played again,
+    // so the run goes on until every world has been won once.
+    for (long frame = 0; frame < 4000L * worlds && GameManager::PlayerData().level < worlds; ++frame) {
       engine.Tick(1.0 / 60);
       const GameManager::Mode mode = GameManager::mode();
       game::UIManager* ui = GameManager::UI();
