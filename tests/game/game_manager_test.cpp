@@ -385,6 +385,15 @@ TEST(GameManagerFlow, CoinsLandedAfterAWinReachTheFileWithTheLastJewelOrWhenTheP
   GameManager::CoinLanded();
   scene.engine->LoadSceneNow("Main");
   EXPECT_EQ(savedCoins(), 14);
+  // Quitting in the middle of a won level's shower keeps what has landed as well.
+  GameManager::StartGame();
+  GameManager::JewelThrown();
+  GameManager::JewelThrown();
+  GameManager::GameOver(true);
+  GameManager::PlayerData().coins += 1;
+  GameManager::CoinLanded();
+  scene.engine.reset();
+  EXPECT_EQ(savedCoins(), 15);
 }
 
 TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {
