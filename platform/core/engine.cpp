@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/clone.h"
+#include "platform/core/contract.h"
 #include "platform/core/platform_components.h"
 
 namespace platform {
@@ -132,6 +134,7 @@ void Engine::UnloadScene() {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+  ENGINE_ASSERT(!ticking_, "LoadSceneNow during a frame removes objects the frame is still visiting; use LoadScene");
   // Read the new scene first: a broken file leaves the running one as it was.
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
@@ -177,6 +180,14 @@ void Engine::PhysicsStep() {
 }
 
 void Engine::Tick(double realDeltaSeconds) {
+  ENGINE_ASSERT(!ticking_, "Tick was called from inside a frame");
+  // Down again before the scene swap, and when a handler's exception leaves the frame early.
+  struct Ticking {
+    bool& flag;
+    explicit Ticking(bool& f) : flag(f) { flag = true; }
+    ~Ticking() { flag = false; }
+  };
+  std::optional<Ticking> ticking(std::in_place, ticking_);
   TimeState& t = time_;
   ++t.frameCount;
   t.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
@@ -218,6 +229,7 @@ void Engine::Tick(double realDeltaSeconds) {
   RunPhase(Phase::Render);
   tasks_.ResumeEndOfFrameWaits();
   FlushDestroyed();
+  ticking.reset();
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();
