@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,29 +39,37 @@ std::vector<std::string> GameNames() {
   return names;
 }
 
+bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `word` stands in `line` as a whole word, as written: Detour's "tile" of a navigation
+// mesh is no game's "Tile", and `dtTileRef` holds no word "Tile".
+bool HasWord(const std::string& line, const std::string& word) {
+  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    const bool startsWord = at == 0 || !WordChar(line[at - 1]);
+    const bool endsWord = at + word.size() == line.size() || !WordChar(line[at + word.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
 TEST(EngineVocabulary, NoGameNameInThePlatformSources) {
   const std::vector<std::string> names = GameNames();
   ASSERT_FALSE(names.empty());
-  std::string alternatives;
-  for (const std::string& name : names) alternatives += (alternatives.empty() ? "" : "|") + name;
-  // Whole words, as written: Detour's "tile" of a navigation mesh is no game's "Tile".
-  const std::regex gameWord("\\b(" + alternatives + ")\\b");
-  std::vector<std::string> found;
+  std::string report;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(GRIDSWARMER_SOURCE_DIR "/platform")) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      std::smatch m;
-      if (std::regex_search(line, m, gameWord)) {
-        found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) +
-                        ": " + m.str());
+      for (const std::string& name : names) {
+        if (HasWord(line, name)) {
+          report += entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) + ": " +
+                    name + "\n";
+        }
       }
     }
   }
-  std::string report;
-  for (const std::string& f : found) report += f + "\n";
-  EXPECT_TRUE(found.empty()) << report;
+  EXPECT_TRUE(report.empty()) << report;
 }
 
 }  // namespace
