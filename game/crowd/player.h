@@ -24,11 +24,11 @@ class Player final : public platform::ComponentOf<Player> {
 
   float speed = 10;  ///< forward scroll of the world, units per second; steering runs at half
   platform::TaskHandle ctrlCor;  ///< the steering task
-  bool pressed = false;  ///< the steering finger is down
+  bool pressed = false;          ///< the steering finger is down
   std::vector<platform::Ref<Tile>> tiles;  ///< the formation in attach order; the root tile first
   platform::Ref<Human> playerCharacter;    ///< the leader
   std::vector<platform::Ref<Human>> playerCharacters;  ///< the members, in joining order
-  platform::Ref<platform::Transform> world;  ///< the level world, which moves while the crowd stands
+  platform::Ref<platform::Transform> world;            ///< the level world, which moves while the crowd stands
   platform::Ref<platform::Text> playerCountTxt;
   platform::Ref<platform::Text> playerCountTxt2;
   platform::Ref<platform::Transform> arrow;
@@ -40,10 +40,10 @@ class Player final : public platform::ComponentOf<Player> {
   platform::Ref<platform::Transform> fightSpot;
   platform::Ref<platform::SceneObject> crown;
   platform::Ref<platform::ParticleSystem> windFx;
-  float deltaAcceleration = 0.1f;      ///< power-meter charge one tap adds (not a motion)
-  float deltaDecelrationSpeed = 0.5f;  ///< charge drained per second without taps
+  float deltaAcceleration = 0.1f;              ///< power-meter charge one tap adds (not a motion)
+  float deltaDecelrationSpeed = 0.5f;          ///< charge drained per second without taps
   std::vector<TileLocation> obstacleHitTiles;  ///< holes left by knocked-out tiles
-  float tileCaptureCount = 0;  ///< ordinary tiles captured this level (a whole number)
+  float tileCaptureCount = 0;                  ///< ordinary tiles captured this level (a whole number)
 
   /// The steering's limits and the marker's height, taken from the level world at `Init`.
   const LevelBounds& bounds() const { return bounds_; }

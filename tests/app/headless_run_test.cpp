@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +72,8 @@ TEST_F(HeadlessRun, TheBotDemoEndsWithALinePerLevel) {
     int number = 0, gained = 0, inAll = 0;
     char outcome[8] = {};
     double seconds = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "level %d: %7s in %lf s, %d coins (%d in all)", &number, outcome, &seconds, &gained, &inAll), 5)
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "level %d: %7s in %lf s, %d coins (%d in all)", &number, outcome, &seconds, &gained, &inAll), 5)
         << line;
     EXPECT_TRUE(std::string(outcome) == "won" || std::string(outcome) == "failed") << line;
     EXPECT_GT(seconds, 1.0) << line;
