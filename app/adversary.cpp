@@ -11,6 +11,7 @@ namespace {
 constexpr long kWeavePeriod = 90;     // frames for one swing there and back: 1.5 s
 constexpr float kDragReach = 0.2f;    // of the screen's width, either side of the press
 constexpr long kStormEvery = 2;       // frames from one tap to the next: 30 taps a second
+constexpr Vec2 kPauseCorner{0.15f, 0.1f};  // of the screen's width and height, from the top left
 
 }  // namespace
 
@@ -26,9 +27,15 @@ std::string_view Adversary::Name(Play play) {
   return "unknown";
 }
 
+// Anywhere but the HUD's top-left corner, where the pause button sits: these fingers play the
+// level, and a level paused (or restarted from the pause panel) is not one that must end.
+// A point in the corner is mirrored to the right, so the draws stay the same.
 Vec2 Adversary::Anywhere() {
   const auto& screen = engine_.screen();
-  return {rng_.Range(0.0f, static_cast<float>(screen.width)), rng_.Range(0.0f, static_cast<float>(screen.height))};
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  Vec2 at{rng_.Range(0.0f, w), rng_.Range(0.0f, h)};
+  if (at.x < kPauseCorner.x * w && at.y > (1 - kPauseCorner.y) * h) at.x = w - at.x;
+  return at;
 }
 
 void Adversary::Press(Vec2 at) {

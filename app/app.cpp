@@ -65,12 +65,12 @@ int Main(int argc, char** argv) {
     Session session(o);
     if (!session.error().empty()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
-      return kExitBadInput;
+      return session.errorCode();
     }
     const int code = !o.headless             ? RunWindow(session, o)
                      : o.screenshots.empty() ? RunHeadless(session)
                                              : RunOffscreen(session, o);
-    if (!session.WriteDump()) {
+    if (!session.WriteDump() || !session.CloseTrace()) {
       std::cerr << "gridswarmer: " << session.error() << '\n';
       return kExitFailure;
     }

@@ -44,7 +44,7 @@ const char* UsageText() {
          "  --data-dir DIR        folder for the save file and the analytics log\n"
          "  --seed N              seed of the shared random generator\n"
          "  --frames N            stop after N frames\n"
-         "  --seconds S           stop after S seconds of game time\n"
+         "  --seconds S           stop after S seconds of game time (time paused included)\n"
          "  --input FILE          scripted pointer: JSON lines {\"frame\":N,\"pointer\":\"down|move|up\",\"x\":PX,\"y\":PY}\n"
          "  --bot                 the built-in player plays\n"
          "  --levels N            with --bot: stop after N levels have ended\n"
@@ -52,9 +52,11 @@ const char* UsageText() {
          "  --dump FILE           JSON snapshot of the game at exit\n"
          "  --screenshot F:FILE   render frame F to a PNG (repeatable)\n"
          "  --screen WxH          screen size in pixels (default 1080x1920 headless, 540x960 windowed)\n"
+         "  --safe-area-top PX    headless: pixels at the top hidden by a notch (default 0)\n"
          "  --assets DIR          read the game's assets from DIR\n"
          "  --scene NAME          start in the scene assets/Scenes/NAME.json (default Main)\n"
          "  --verbose             print the log's information lines too\n"
+         "  --overlay             show the developer overlay (F1 shows and hides it)\n"
          "  --check-levels        load, check and play every level world (with --assets DIR: those)\n"
          "  --help                this text\n";
 }
@@ -70,10 +72,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--check-levels", "--help", "-h"};
+    static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--overlay", "--check-levels", "--help", "-h"};
     static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",     "--seconds",
                                                "--input",    "--levels", "--trace",     "--dump",
-                                               "--screenshot", "--screen", "--assets", "--scene"};
+                                               "--screenshot", "--screen", "--assets", "--scene",
+                                               "--safe-area-top"};
     const bool flag = kFlags.count(arg) > 0;
     if (!flag && !kValued.count(arg)) return fail("unknown option '" + arg + "' (see --help)");
     if (arg != "--screenshot" && !seen.insert(arg).second) return fail(arg + " is given twice");
@@ -81,6 +84,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (arg == "--headless") o.headless = true;
       if (arg == "--bot") o.bot = true;
       if (arg == "--verbose") o.verbose = true;
+      if (arg == "--overlay") o.overlay = true;
       if (arg == "--check-levels") o.checkLevels = true;
       if (arg == "--help" || arg == "-h") o.help = true;
       continue;
@@ -129,6 +133,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!ParseScreen(value, w, h)) return fail("--screen expects WIDTHxHEIGHT (16..16384 each), got '" + value + "'");
       o.screenWidth = w;
       o.screenHeight = h;
+    } else if (arg == "--safe-area-top") {
+      int top = 0;
+      if (!ParseNumber(value, top) || top < 0 || top > 4096) {
+        return fail("--safe-area-top expects a whole number of pixels 0..4096, got '" + value + "'");
+      }
+      o.safeAreaTop = top;
     } else if (arg == "--assets") {
       o.assetsDir = value;
     } else if (arg == "--scene") {
@@ -137,6 +147,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.levels && !o.bot) return fail("--levels needs --bot");
+  if (o.safeAreaTop && !o.headless) return fail("--safe-area-top is for headless runs: a window takes the platform's own");
   if (o.checkLevels && (seen.size() > 1 + seen.count("--assets") || !o.screenshots.empty())) {
     return fail("--check-levels plays the worlds itself: it takes only --assets DIR");
   }

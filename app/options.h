@@ -27,9 +27,11 @@ struct Options {
   std::string dumpFile;
   std::vector<ScreenshotRequest> screenshots;
   std::optional<int> screenWidth, screenHeight;
+  int safeAreaTop = 0;                 // headless: pixels hidden at the top by a notch
   std::string assetsDir;               // "" : the shipped assets
   std::string scene = "Main";          // assets/Scenes/<scene>.json
   bool verbose = false;                // info lines of the log on stdout
+  bool overlay = false;                // the developer overlay, shown from the start
   bool checkLevels = false;            // check every level world and print the table
   bool help = false;
 };

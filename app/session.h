@@ -23,6 +23,8 @@ class Session {
   ~Session();
 
   const std::string& error() const { return error_; }
+  /// What `error()` means for the exit: kExitBadInput or kExitFailure.
+  int errorCode() const { return errorCode_; }
   platform::Engine& engine() { return *engine_; }
   const Options& options() const { return options_; }
   /// The built-in player, when `--bot` asked for one.
@@ -34,12 +36,16 @@ class Session {
 
   /// Writes the `--dump` snapshot, if asked for; false (with `error()`) when it cannot.
   bool WriteDump();
+  /// Flushes the `--trace` file, if there is one; false (with `error()`) when any write failed.
+  bool CloseTrace();
 
  private:
   void WireLog();
+  void Fail(int code, std::string why);
 
   const Options& options_;
   std::string error_;
+  int errorCode_ = kExitOk;
   std::uint64_t seed_ = 0;
   std::unique_ptr<platform::Engine> engine_;
   std::ofstream trace_;

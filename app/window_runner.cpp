@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "app/dev_overlay.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
+#include "platform/input/sdl_keys.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/render/frame_clock.h"
 #include "platform/render/gl_device.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
+#include "platform/settings/player_settings.h"
 
 namespace app {
 
@@ -37,6 +40,7 @@ class Drawing {
     settings.width = engine.screen().width;
     settings.height = engine.screen().height;
     settings.offscreen = offscreen;
+    settings.multisample = engine.System<platform::PlayerSettings>().values().quality == platform::GraphicsQuality::High;
     window_ = platform::Window::Open(settings, &error_);
     if (window_) device_ = platform::GlRenderDevice::Create(&error_);
     Draw(true);
@@ -128,16 +132,19 @@ SDL_Event InPixels(const SDL_Event& event, const platform::Window& window, Engin
   return e;
 }
 
-// What the window's events do: quit, pause and resume the game, resize the screen, move the
-// pointer.
+// What the window's events do: quit, stop and restart the frames (asking the game to pause),
+// resize the screen, move the pointer, press keys.
 struct WindowLoop {
   Engine& engine;
   platform::Window& window;
   platform::SdlPointerSource& pointer;
+  platform::SdlKeySource& keys;
   platform::FrameClock& clock;
+  DevOverlay& overlay;
   bool quit = false;
 
   void Handle(const SDL_Event& e) {
+    if (overlay.Handle(e)) return;
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING:
@@ -145,6 +152,7 @@ struct WindowLoop {
         return;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
+        engine.RequestPause();
         Pause();
         return;
       case SDL_APP_DIDENTERFOREGROUND:
@@ -153,14 +161,19 @@ struct WindowLoop {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; return;
+          case SDL_WINDOWEVENT_FOCUS_LOST: engine.RequestPause(); return;
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: Pause(); return;
+          case SDL_WINDOWEVENT_HIDDEN:
+            engine.RequestPause();
+            Pause();
+            return;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED: Resume(); return;
           case SDL_WINDOWEVENT_SIZE_CHANGED: FitScreen(engine, window, pointer); return;
           default: return;
         }
+      case SDL_KEYDOWN: keys.HandleEvent(e); return;
       default:
         pointer.HandleEvent(InPixels(e, window, engine));
         return;
@@ -170,11 +183,13 @@ struct WindowLoop {
   void Pause() {
     if (clock.paused()) return;
     clock.Pause();
+    engine.System<platform::AudioSystem>().SetSuspended(true);
     engine.log().Write(platform::LogLevel::Info, "app paused");
   }
   void Resume() {
     if (!clock.paused()) return;
     clock.Resume();
+    engine.System<platform::AudioSystem>().SetSuspended(false);
     engine.log().Write(platform::LogLevel::Info, "app resumed");
   }
 };
@@ -190,12 +205,14 @@ void OpenSoundAndHaptics(Engine& engine) {
   if (auto haptic = platform::OpenSdlHapticDevice(&why)) engine.System<platform::Haptics>().UseDevice(std::move(haptic));
 }
 
-// The pointer source lent to the engine for the run.
+// The pointer and key sources lent to the engine for the run.
 struct LentPointer {
   Engine& engine;
   bool lent;
   ~LentPointer() {
-    if (lent) engine.SetPointerSource(nullptr);
+    if (!lent) return;
+    engine.SetPointerSource(nullptr);
+    engine.SetKeySource(nullptr);
   }
 };
 
@@ -210,15 +227,21 @@ int RunWindow(Session& session, const Options& o) {
   }
   OpenSoundAndHaptics(engine);
   platform::SdlPointerSource pointer;
+  platform::SdlKeySource keys;
   FitScreen(engine, drawing.window(), pointer);
-  // A scripted pointer (--input) or the bot stays in charge; otherwise the mouse and the finger are.
+  // A scripted pointer (--input) or the bot stays in charge; otherwise the mouse, the finger
+  // and the keyboard are.
   const LentPointer lent{engine, o.inputFile.empty() && !o.bot};
-  if (lent.lent) engine.SetPointerSource(&pointer);
+  if (lent.lent) {
+    engine.SetPointerSource(&pointer);
+    engine.SetKeySource(&keys);
+  }
   engine.LoadSceneNow(o.scene);
 
   Screenshots shots(o.screenshots);
   platform::FrameClock clock(Now());
-  WindowLoop loop{engine, drawing.window(), pointer, clock};
+  DevOverlay overlay(engine, drawing.window(), o.overlay, o.overlay || engine.isDevelopmentBuild());
+  WindowLoop loop{engine, drawing.window(), pointer, keys, clock, overlay};
   long frames = 0;
   std::string why;
   while (!loop.quit && !session.Finished(frames)) {
@@ -229,7 +252,10 @@ int RunWindow(Session& session, const Options& o) {
       SDL_WaitEventTimeout(nullptr, 250);
       continue;
     }
-    engine.Tick(clock.BeginFrame(Now(), engine.time().targetFrameRate));
+    const double frameTime = clock.BeginFrame(Now(), engine.time().targetFrameRate);
+    overlay.BeginFrame();
+    engine.Tick(frameTime);
+    overlay.EndFrame(frameTime, true);
     ++frames;
     if (!shots.Take(engine, &why)) {
       std::cerr << "gridswarmer: " << why << '\n';
@@ -253,13 +279,17 @@ int RunOffscreen(Session& session, const Options& o) {
   Screenshots shots(o.screenshots);
   const long lastShot = shots.lastFrame();
   const bool untilShots = !o.frames && !o.seconds;
+  DevOverlay overlay(engine, drawing.window(), o.overlay, false);
   long frames = 0;
   std::string why;
   while (!session.Finished(frames) && !(untilShots && engine.time().frameCount >= lastShot)) {
     // Nobody sees the frames in between, and a software-rendered frame costs more than the
     // game's own work: only the shots are drawn.
-    drawing.Draw(shots.Wants(engine.time().frameCount + 1));
+    const bool drawn = shots.Wants(engine.time().frameCount + 1);
+    drawing.Draw(drawn);
+    overlay.BeginFrame();
     engine.Tick(kOffscreenFrame);
+    overlay.EndFrame(kOffscreenFrame, drawn);
     ++frames;
     if (!shots.Take(engine, &why)) {
       std::cerr << "gridswarmer: " << why << '\n';

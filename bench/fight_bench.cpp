@@ -3,21 +3,26 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/phase_allocations.h"
 #include "app/session.h"
 #include "bench/shipped_scene.h"
 #include "game/opponents/ship.h"
+#include "platform/core/allocation_count.h"
 
 using namespace platform;
 using benchsupport::EmptyBoard;
 using benchsupport::JoinMembers;
 using benchsupport::kFrame;
+using benchsupport::MeasuredFrame;
 using benchsupport::ShippedScene;
 namespace fs = std::filesystem;
 
@@ -56,8 +61,7 @@ ShippedScene FightScene(int boardTiles, int humans, int crew) {
 // Members join as in BM_RunFrame; the world then scrolls to the flag and the ship docks as in
 // play. The crew are marked as already hit, so every kill contact is still delivered and
 // checked but none ends the fight while it is timed.
-void BM_FightFrame(benchmark::State& state) {
-  constexpr int members = 150, crewCount = 60;
+void BM_FightFrame(benchmark::State& state, int members, int crewCount) {
   const ShippedScene scene = FightScene(15, members, crewCount);
   game::Player& crowd = scene.crowd();
   std::vector<game::Tile*> board;
@@ -81,16 +85,23 @@ void BM_FightFrame(benchmark::State& state) {
     state.SkipWithError("the fight never started");
     return;
   }
-  for (const auto& member : ship.enemies) member->hit = true;
+  // Crew killed on the way in stay in the list as empty references.
+  for (const auto& member : ship.enemies) {
+    if (member) member->hit = true;
+  }
   for (int i = 0; i < 60; ++i) scene.engine->Tick(kFrame);  // both sides have met
-  for (auto _ : state) scene.engine->Tick(kFrame);
+  for (auto _ : state) MeasuredFrame(*scene.engine);
   state.counters["members"] = static_cast<double>(crowd.playerCharacters.size());
-  state.counters["crew"] = static_cast<double>(ship.enemies.size());
+  state.counters["crew"] = static_cast<double>(std::count_if(ship.enemies.begin(), ship.enemies.end(), [](const auto& m) { return static_cast<bool>(m); }));
 }
-BENCHMARK(BM_FightFrame)->Name("BM_FightFrame/150x60")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FightFrame, 150x60, 150, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FightFrame, 300x60, 300, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FightFrame, 600x60, 600, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FightFrame, 1200x60, 1200, 60)->Unit(benchmark::kMillisecond);
 
 // The program's headless run of one level (`--headless --bot --levels 1`), start-up included,
-// on a fresh data folder each time so it is always the first world.
+// on a fresh data folder each time so it is always the first world. The counters give the
+// allocations of one level by phase, start-up frame apart.
 void BM_HeadlessLevel(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / ("gridswarmer-levelbench-" + std::to_string(::getpid()));
   app::Options options;
@@ -100,16 +111,23 @@ void BM_HeadlessLevel(benchmark::State& state) {
   options.seed = 1;
   options.dataDir = data.string();
   double gameSeconds = 0;
+  double startup = 0;
+  app::PhaseAllocations phases;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(data);
     auto session = std::make_unique<app::Session>(options);
     state.ResumeTiming();
     Engine& engine = session->engine();
+    const std::uint64_t before = platform::AllocationCount();
     engine.LoadSceneNow(options.scene);
-    long frames = 0;
+    engine.Tick(kFrame);
+    startup += static_cast<double>(platform::AllocationCount() - before);
+    long frames = 1;
     while (!session->Finished(frames) && frames < 60 * 600) {
+      phases.BeginFrame();
       engine.Tick(kFrame);
+      phases.EndFrame();
       ++frames;
     }
     state.PauseTiming();
@@ -125,7 +143,51 @@ void BM_HeadlessLevel(benchmark::State& state) {
   fs::remove_all(data);
   state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["game_per_wall"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["allocs_startup"] = benchmark::Counter(startup, benchmark::Counter::kAvgIterations);
+  for (const app::PlayPhase phase : {app::PlayPhase::Menu, app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge}) {
+    state.counters[std::string("allocs_") + app::PlayPhaseName(phase)] =
+        benchmark::Counter(static_cast<double>(phases.allocations(phase)), benchmark::Counter::kAvgIterations);
+  }
 }
 BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a level's end screen to the next level's first frame: the screen's button asks for the
+// scene again, the frame ends with the reload, and the next frame runs the level's start-up.
+// Each iteration has the bot play the first world to its end first, untimed.
+void BM_LevelReload(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("gridswarmer-reloadbench-" + std::to_string(::getpid()));
+  app::Options options;
+  options.headless = true;
+  options.bot = true;
+  options.levels = 1;
+  options.seed = 1;
+  options.dataDir = data.string();
+  double allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(data);
+    auto session = std::make_unique<app::Session>(options);
+    Engine& engine = session->engine();
+    engine.LoadSceneNow(options.scene);
+    long frames = 0;
+    for (; !session->Finished(frames) && frames < 60 * 600; ++frames) engine.Tick(kFrame);
+    if (!session->Finished(frames)) {
+      state.SkipWithError("the bot did not finish the level");
+      break;
+    }
+    state.ResumeTiming();
+    const std::uint64_t before = platform::AllocationCount();
+    engine.LoadScene(options.scene);
+    engine.Tick(kFrame);  // ends with the reload
+    engine.Tick(kFrame);  // the next level's start-up
+    allocations += static_cast<double>(platform::AllocationCount() - before);
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  fs::remove_all(data);
+  state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

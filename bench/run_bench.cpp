@@ -11,6 +11,7 @@ using namespace platform;
 using benchsupport::EmptyBoard;
 using benchsupport::JoinMembers;
 using benchsupport::kFrame;
+using benchsupport::MeasuredFrame;
 using benchsupport::ShippedScene;
 
 namespace {
@@ -52,21 +53,24 @@ void BM_CaptureFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureFrame)->Unit(benchmark::kMillisecond);
 
-void BM_RunFrame(benchmark::State& state) {
-  const int members = static_cast<int>(state.range(0));
-  const ShippedScene scene = RunScene(20, members);
+// `members` crowd members spread over a formation of `tiles` tiles (the root included): three a
+// tile as the shipped boards hold, or ten a tile where agents have little room to rest.
+void BM_RunFrame(benchmark::State& state, int members, int tiles) {
+  const ShippedScene scene = RunScene(tiles - 1, members);
   game::Player& crowd = scene.crowd();
   std::vector<game::Tile*> board;
   for (const auto& t : scene.gm().tiles) {
     if (!t->Captured()) board.push_back(t.Get());
   }
-  for (int i = 0; i < 14; ++i) crowd.AttachTile(*board[i], nullptr);
+  for (int i = 0; i + 1 < tiles; ++i) crowd.AttachTile(*board[static_cast<std::size_t>(i)], nullptr);
   JoinMembers(scene, members);
   game::GameManager::StartGame();
   for (int i = 0; i < 120; ++i) scene.engine->Tick(kFrame);  // settle: agents seated, tasks done
-  for (auto _ : state) scene.engine->Tick(kFrame);
+  for (auto _ : state) MeasuredFrame(*scene.engine);
   state.counters["members"] = static_cast<double>(crowd.playerCharacters.size());
+  state.counters["tiles"] = static_cast<double>(crowd.tiles.size());
 }
-BENCHMARK(BM_RunFrame)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunFrame, 150, 150, 50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunFrame, 150x15, 150, 15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,10 @@ namespace benchsupport {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
+/// One frame of the timed loop. Kept out of line so an instruction count can be confined to the
+/// frames measured: `valgrind --tool=callgrind --toggle-collect='benchsupport::MeasuredFrame*'`.
+[[gnu::noinline]] inline void MeasuredFrame(platform::Engine& engine) { engine.Tick(kFrame); }
+
 /// `count` empty board tiles far ahead of the crowd: the formation's spare cells.
 inline nlohmann::ordered_json EmptyBoard(int count) {
   nlohmann::ordered_json tiles = nlohmann::ordered_json::array();

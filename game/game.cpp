@@ -28,8 +28,10 @@
 #include "game/ui/base_screen.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/level_progress.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/play_hints.h"
 #include "game/ui/plus_one.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/tap_tap_slider.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/component_registry.h"
@@ -74,6 +76,8 @@ void RegisterComponents(platform::ComponentRegistry& registry) {
   registry.Register<DrawingPhysics>("DrawingPhysics");
   registry.Register<Sandbox>("Sandbox");
   registry.Register<FBAnalytics>("FBAnalytics");
+  registry.Register<PauseMenu>("PauseMenu");
+  registry.Register<SettingsPanel>("SettingsPanel");
 }
 
 }  // namespace

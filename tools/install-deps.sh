@@ -6,10 +6,10 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libgles-dev libegl-dev
   libbullet-dev librecast-dev
-  nlohmann-json3-dev libglm-dev libstb-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
-  libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 libglx-mesa0
+  libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 libglx-mesa0 libgl1
 )
 
 missing=()

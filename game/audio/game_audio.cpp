@@ -6,12 +6,15 @@
 #include "game/ui/base_screen.h"
 #include "platform/audio/audio_system.h"
 #include "platform/haptics/haptics.h"
+#include "platform/settings/player_settings.h"
 
 namespace game {
 
 GameAudio::GameAudio(platform::Engine& engine)
     : engine_(engine), audio_(engine.System<platform::AudioSystem>()), haptics_(engine.System<platform::Haptics>()) {
   audio_.Define(GameSounds());
+  // The player's switches hold from the first sound on.
+  engine.System<platform::PlayerSettings>();
 }
 
 GameAudio& GameAudio::Of() { return platform::Engine::Current().System<GameAudio>(); }

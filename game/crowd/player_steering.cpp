@@ -14,14 +14,14 @@ namespace game {
 using platform::Vec3;
 
 void Player::VisitFields(platform::FieldVisitor& v) {
-  v.Field("speed", speed);
+  v.Field("speed", speed, platform::AtLeast(platform::kPositive));
   v.Field("playerCountTxt", playerCountTxt);
   v.Field("playerCountTxt2", playerCountTxt2);
   v.Field("arrow", arrow);
   v.Field("crown", crown);
   v.Field("windFx", windFx);
-  v.Field("deltaAcceleration", deltaAcceleration);
-  v.Field("deltaDecelrationSpeed", deltaDecelrationSpeed);
+  v.Field("deltaAcceleration", deltaAcceleration, platform::AtLeast(0));
+  v.Field("deltaDecelrationSpeed", deltaDecelrationSpeed, platform::AtLeast(0));
 }
 
 void Player::Init(platform::Transform& levelWorld, platform::Transform* shipFightSpot) {

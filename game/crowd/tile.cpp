@@ -25,8 +25,8 @@ void Tile::VisitFields(platform::FieldVisitor& v) {
   v.Field("col", col);
   v.Field("captured", captured);
   v.Field("humans", humans);
-  v.Field("noOfHumans", noOfHumans);
-  v.Field("powerX", powerX);
+  v.Field("noOfHumans", noOfHumans, platform::InRange(0, kMaxHumansPerTile));
+  v.Field("powerX", powerX, platform::InRange(0, kMaxPowerX));
   v.Field("arrow", arrow);
   v.Field("powerxTxt", powerxTxt);
   v.Field("portalFx", portalFx);

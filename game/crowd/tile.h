@@ -9,6 +9,11 @@
 
 namespace game {
 
+/// Bounds of a tile's bystanders and multiplier: their product, the crowd a tile brings, stays
+/// within what the humans pool can hold.
+inline constexpr int kMaxHumansPerTile = 50;
+inline constexpr int kMaxPowerX = 20;
+
 class Human;
 class Tile;
 using TileEvent = platform::Event<Tile&>;

@@ -8,6 +8,10 @@
 
 namespace game {
 
+/// The most copies one pool may hold: many times what a level uses, and little enough that a
+/// mistyped capacity cannot take the device's memory.
+inline constexpr int kMaxPoolCapacity = 1000;
+
 /// Its own object is the parent of every waiting copy.
 class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> {
  public:
@@ -23,8 +27,8 @@ class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> 
   void Return(platform::SceneObject& go);
 
   void VisitFields(platform::FieldVisitor& v) override {
-    v.Field("poolCapacity", poolCapacity);
-    v.Field("objectToPool", objectToPool);
+    v.Field("poolCapacity", poolCapacity, platform::InRange(0, kMaxPoolCapacity));
+    v.Field("objectToPool", objectToPool, platform::kRequired);
   }
 };
 

@@ -151,17 +151,17 @@ void GameManager::PlayConfetti() {
 }
 
 void GameManager::VisitFields(platform::FieldVisitor& v) {
-  v.Field("player", player);
+  v.Field("player", player, platform::kRequired);
   v.Field("ui", ui);
   v.Field("confettiPS", confettiPS);
   v.Field("clearAll", clearAll);
-  v.Field("racerCamera", racerCamera);
-  v.Field("humanPrefab", humanPrefab);
-  v.Field("humansCapacity", humansCapacity);
-  v.Field("nonPlayerTileScale", nonPlayerTileScale);
-  v.Field("nonPlayerSize", nonPlayerSize);
-  v.Field("playerSize", playerSize);
-  v.Field("enemySize", enemySize);
+  v.Field("racerCamera", racerCamera, platform::kRequired);
+  v.Field("humanPrefab", humanPrefab, platform::kRequired);
+  v.Field("humansCapacity", humansCapacity, platform::InRange(0, kMaxPoolCapacity));
+  v.Field("nonPlayerTileScale", nonPlayerTileScale, platform::InRange(platform::kPositive, 100));
+  v.Field("nonPlayerSize", nonPlayerSize, platform::InRange(platform::kPositive, 100));
+  v.Field("playerSize", playerSize, platform::InRange(platform::kPositive, 100));
+  v.Field("enemySize", enemySize, platform::InRange(platform::kPositive, 100));
   v.Field("playerColor", playerColor);
   v.Field("enemyColor", enemyColor);
   v.Field("enemyTileColor", enemyTileColor);
@@ -170,8 +170,8 @@ void GameManager::VisitFields(platform::FieldVisitor& v) {
   v.Field("playerBorderColor", playerBorderColor);
   v.Field("tileColor", tileColor);
   v.Field("enemyTileBorderColor", enemyTileBorderColor);
-  v.Field("tapTapDuration", tapTapDuration);
-  v.Field("mergeTimeWithEnemyTile", mergeTimeWithEnemyTile);
+  v.Field("tapTapDuration", tapTapDuration, platform::InRange(platform::kPositive, 600));
+  v.Field("mergeTimeWithEnemyTile", mergeTimeWithEnemyTile, platform::InRange(0, 600));
   v.Field("navMeshSurface", navMeshSurface);
   v.Field("fxPool", fxPool);
   v.Field("jewelPool", jewelPool);

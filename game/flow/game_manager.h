@@ -121,7 +121,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
 
   /// The level worlds on disk: World0, World1, ... up to the first number without a file.
   static int CountLevelWorlds(const platform::Resources& resources);
-  /// Makes and activates the copy of the level world for `levelId`.
+  /// Makes and activates the copy of the level world for `levelId`; a world that could never
+  /// end is an AssetError naming its file.
   platform::SceneObject& LoadLevel(int levelId);
   /// Fills the humans pool with `humansCapacity` inactive copies of `humanPrefab`.
   void initHumansPool();
@@ -163,6 +164,7 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
+  void RejectWorldThatCannotEnd(const platform::SceneObject& world) const;
   void PrepareBoard();
   void ReportSnapshot(nlohmann::ordered_json& dump) const;
 

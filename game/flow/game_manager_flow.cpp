@@ -9,6 +9,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_world.h"
 #include "game/flow/save_file.h"
+#include "game/flow/world_check.h"
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/log.h"
@@ -91,9 +92,23 @@ SceneObject& GameManager::LoadLevel(int levelId) {
   const int world = testing ? testLevel : (levelId % count + count) % count;
   worldPath_ = "Levels/World" + std::to_string(world);
   SceneObject& copy = gameObject().engine().Instantiate(platform::Resources::Load(worldPath_));
+  RejectWorldThatCannotEnd(copy);
   copy.SetActive(true);
   world_ = copy;
   return copy;
+}
+
+void GameManager::RejectWorldThatCannotEnd(const SceneObject& world) const {
+  const platform::Resources& resources = gameObject().engine().resources();
+  const std::string root = resources.root().empty() ? std::string() : resources.root() + "/";
+  std::string problem;
+  if (humanPrefab) problem = CharacterProblem(*humanPrefab.root);
+  if (!problem.empty()) throw platform::AssetError(root + "Templates: humanPrefab " + problem);
+  const game::Player* crowd = Player();
+  const SceneObject* crowdTile = nullptr;
+  if (crowd && crowd->transform().childCount() > 0) crowdTile = &crowd->transform().GetChild(0)->gameObject();
+  problem = WorldProblem(world, crowd ? crowd->speed : 0.0f, crowdTile);
+  if (!problem.empty()) throw platform::AssetError(root + worldPath_ + ".json: " + problem);
 }
 
 void GameManager::PrepareBoard() {

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "game/flow/default_object_pool.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/render/particle_system.h"
@@ -41,8 +42,8 @@ class ParticleObjectPool final : public platform::ComponentOf<ParticleObjectPool
   void Put(PooledParticle& pooledParticle);
 
   void VisitFields(platform::FieldVisitor& v) override {
-    v.Field("cubePrefab", cubePrefab);
-    v.Field("capacity", capacity);
+    v.Field("cubePrefab", cubePrefab, platform::kRequired);
+    v.Field("capacity", capacity, platform::InRange(0, kMaxPoolCapacity));
   }
 
  private:

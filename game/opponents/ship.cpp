@@ -28,7 +28,7 @@ void Ship::VisitFields(platform::FieldVisitor& v) {
   v.Field("border", border);
   v.Field("arrow", arrow);
   v.Field("enemyCountTxt", enemyCountTxt);
-  v.Field("enemyGenTimeDelay", enemyGenTimeDelay);
+  v.Field("enemyGenTimeDelay", enemyGenTimeDelay, platform::InRange(0, 600));
   v.Field("bigEnemy", bigEnemy);
   v.Field("kickSpot", kickSpot);
   v.Field("fightSpot", fightSpot);

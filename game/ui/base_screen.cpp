@@ -1,7 +1,8 @@
 #include "game/ui/base_screen.h"
 
-#include "game/audio/game_audio.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/button_binding.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
@@ -34,26 +35,10 @@ void BaseScreen::Hide(bool immediate) {
 void BaseScreen::OnSelectTool(platform::SceneObject&) {}
 
 void MenuPanel::Update() {
-  if (!platform::Input::GetPointerDown()) return;
+  if (!platform::Input::GetPointerDown() || PauseMenu::HoldsPointer()) return;
   if (UIManager* ui = GameManager::UI()) ui->SwitchScreen(Screen::GAME_PLAY_PANEL);
   GameManager::StartGame();
 }
-
-namespace {
-
-// Listeners are not part of a template, so each panel binds its own button once it exists in
-// the running scene.
-template <class Panel>
-void Bind(Panel& panel, const platform::Ref<platform::Button>& button, void (Panel::*onClick)()) {
-  if (!button) return;
-  platform::Ref<Panel> self(&panel);
-  button->onClick.AddListener([self, onClick] {
-    GameAudio::Of().Button();
-    if (Panel* p = self.Get()) (p->*onClick)();
-  });
-}
-
-}  // namespace
 
 void LevelCompletePanel::OnClickNextBtn() { platform::SceneManager::LoadScene("Main"); }
 
@@ -65,7 +50,7 @@ void LevelCompletePanel::ShowSaveFailed() {
 
 void LevelCompletePanel::Awake() {
   BaseScreen::Awake();
-  Bind(*this, nextBtn, &LevelCompletePanel::OnClickNextBtn);
+  BindClick(*this, nextBtn, &LevelCompletePanel::OnClickNextBtn);
 }
 
 void LevelCompletePanel::VisitFields(platform::FieldVisitor& v) {
@@ -78,7 +63,7 @@ void LevelFailedPanel::OnClickRetry() { platform::SceneManager::LoadScene("Main"
 
 void LevelFailedPanel::Awake() {
   BaseScreen::Awake();
-  Bind(*this, retryBtn, &LevelFailedPanel::OnClickRetry);
+  BindClick(*this, retryBtn, &LevelFailedPanel::OnClickRetry);
 }
 
 void LevelFailedPanel::VisitFields(platform::FieldVisitor& v) {

@@ -47,8 +47,9 @@ void AudioSystem::SendSwitches() {
   if (!started_) return;
   mixer_.SetVolume(AudioBus::Effects, soundOn_ ? 1.0f : 0.0f);
   mixer_.SetVolume(AudioBus::Interface, soundOn_ ? 1.0f : 0.0f);
-  mixer_.SetPaused(AudioBus::Effects, paused_);
-  mixer_.SetPaused(AudioBus::Music, paused_);
+  mixer_.SetPaused(AudioBus::Effects, paused_ || suspended_);
+  mixer_.SetPaused(AudioBus::Music, paused_ || suspended_);
+  mixer_.SetPaused(AudioBus::Interface, suspended_);
 }
 
 void AudioSystem::RestartMusic() {
@@ -101,6 +102,11 @@ void AudioSystem::SetMusicOn(bool on) {
 
 void AudioSystem::SetPaused(bool paused) {
   paused_ = paused;
+  SendSwitches();
+}
+
+void AudioSystem::SetSuspended(bool suspended) {
+  suspended_ = suspended;
   SendSwitches();
 }
 

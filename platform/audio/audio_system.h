@@ -57,6 +57,8 @@ class AudioSystem final : public EngineSystem {
   /// Effects and music hold where they are; interface sounds still play.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
+  /// The app is away (in the background, minimised): nothing sounds at all until it is back.
+  void SetSuspended(bool suspended);
 
   /// How often `name` was played since start (what tests check on the null device).
   int PlayCount(std::string_view name) const;
@@ -79,6 +81,7 @@ class AudioSystem final : public EngineSystem {
   bool soundOn_ = true;
   bool musicOn_ = true;
   bool paused_ = false;
+  bool suspended_ = false;
   bool started_ = false;
 };
 

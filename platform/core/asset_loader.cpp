@@ -7,17 +7,19 @@
 // overrides may set "enabled" like any field.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/clone.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/resources.h"
+#include "platform/files/files.h"
 
 namespace platform {
 
@@ -38,6 +40,23 @@ std::string Describe(const Json& j) {
     default: return "a value";
   }
 }
+
+// A name or id taken from the file, quoted and cut short for a message.
+std::string Short(const std::string& text) {
+  constexpr std::size_t kMostShown = 40;
+  return "'" + (text.size() <= kMostShown ? text : text.substr(0, kMostShown - 3) + "...") + "'";
+}
+
+std::string Number(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+// A world is a few MB at most; a file far beyond that is not one of ours.
+constexpr std::size_t kMaxAssetBytes = std::size_t{32} << 20;
+// Templates placed inside templates; real assets go three deep.
+constexpr std::size_t kMaxTemplateNesting = 16;
 
 }  // namespace
 
@@ -126,7 +145,7 @@ class AssetLoader {
     if (node.contains("id")) {
       const Json& id = node["id"];
       if (!id.is_string() || id.get<std::string>().empty()) Fail(path, "id", "expected a non-empty string");
-      if (!ids_.emplace(id.get<std::string>(), obj).second) Fail(path, "id", "duplicate id '" + id.get<std::string>() + "'");
+      if (!ids_.emplace(id.get<std::string>(), obj).second) Fail(path, "id", "duplicate id " + Short(id.get<std::string>()));
     }
     if (node.contains("tag")) {
       if (!node["tag"].is_string()) Fail(path, "tag", "expected a string, got " + Describe(node["tag"]));
@@ -135,7 +154,7 @@ class AssetLoader {
     if (node.contains("layer")) {
       const Json& l = node["layer"];
       const int layer = l.is_string() ? engine_.layers().NameToLayer(l.get<std::string>()) : -1;
-      if (layer < 0) Fail(path, "layer", "expected a layer name (" + engine_.layers().List() + "), got " + l.dump());
+      if (layer < 0) Fail(path, "layer", "expected a layer name (" + engine_.layers().List() + "), got " + ShortJson(l));
       obj->SetLayer(layer);
     }
     if (node.contains("active")) {
@@ -156,7 +175,7 @@ class AssetLoader {
         const auto type = c.find("type");
         if (type == c.end() || !type->is_string()) Fail(path, where + ".type", "expected a component type name");
         std::unique_ptr<Component> component = engine_.components().Create(type->get<std::string>());
-        if (!component) Fail(path, where + ".type", "unknown component type '" + type->get<std::string>() + "'");
+        if (!component) Fail(path, where + ".type", "unknown component type " + Short(type->get<std::string>()));
         Component& added = *component;
         obj->AddComponent(std::move(component));
         pending_.push_back({&added, &c, path + " " + type->get<std::string>()});
@@ -190,7 +209,7 @@ class AssetLoader {
     try {
       return resources_.LoadTemplate(path);
     } catch (const AssetError& e) {
-      Fail(objectPath, "template", std::string("cannot use template '") + path + "': " + e.what());
+      Fail(objectPath, "template", "cannot use template " + Short(path) + ": " + e.what());
     }
   }
 
@@ -222,10 +241,23 @@ class AssetLoader {
       if (!j.is_array() || j.size() != n) return false;
       for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) return false;
+        const double v = j[i].get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+        out[i] = static_cast<float>(v);
       }
       return true;
+    }
+
+    void CheckRange(const std::string& name, double value, const FieldRule& rule) const {
+      if (value >= rule.min && value <= rule.max) return;
+      loader_.Fail(where_, name, "expected " + RangeText(rule) + ", got " + Number(value));
+    }
+
+    static std::string RangeText(const FieldRule& rule) {
+      const bool low = std::isfinite(rule.min), high = std::isfinite(rule.max);
+      if (low && high) return "a value from " + Number(rule.min) + " to " + Number(rule.max);
+      if (low) return "a value of at least " + Number(rule.min);
+      return "a value of at most " + Number(rule.max);
     }
 
     void Read(const std::string& name, const Json& j, const FieldRef& f) {
@@ -234,25 +266,43 @@ class AssetLoader {
           if (!j.is_boolean()) Wrong(name, "true or false", j);
           *static_cast<bool*>(f.ptr) = j.get<bool>();
           break;
-        case FieldKind::Int:
+        case FieldKind::Int: {
           if (!j.is_number_integer()) Wrong(name, "a whole number", j);
-          if (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX) loader_.Fail(where_, name, "out of range");
-          *static_cast<int*>(f.ptr) = j.get<int>();
+          // An unsigned value beyond int64 would wrap if read as one.
+          const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= INT32_MAX
+                                                   : j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
+          if (!fits) loader_.Fail(where_, name, "out of range, got " + ShortJson(j));
+          const int value = j.get<int>();
+          CheckRange(name, value, f.rule);
+          *static_cast<int*>(f.ptr) = value;
           break;
-        case FieldKind::Float:
+        }
+        case FieldKind::Float: {
           if (!j.is_number()) Wrong(name, "a number", j);
-          *static_cast<float*>(f.ptr) = j.get<float>();
+          const double value = j.get<double>();
+          if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+            loader_.Fail(where_, name, "out of range, got " + ShortJson(j));
+          }
+          CheckRange(name, value, f.rule);
+          *static_cast<float*>(f.ptr) = static_cast<float>(value);
           break;
+        }
         case FieldKind::String:
           if (!j.is_string()) Wrong(name, "a string", j);
           *static_cast<std::string*>(f.ptr) = j.get<std::string>();
           break;
-        case FieldKind::Vec2:
-          if (!ReadFloats(j, 2, &static_cast<Vec2*>(f.ptr)->x)) Wrong(name, "[x, y] numbers", j);
+        case FieldKind::Vec2: {
+          Vec2& v = *static_cast<Vec2*>(f.ptr);
+          if (!ReadFloats(j, 2, &v.x)) Wrong(name, "[x, y] numbers", j);
+          for (int i = 0; i < 2; ++i) CheckRange(name, v[i], f.rule);
           break;
-        case FieldKind::Vec3:
-          if (!ReadFloats(j, 3, &static_cast<Vec3*>(f.ptr)->x)) Wrong(name, "[x, y, z] numbers", j);
+        }
+        case FieldKind::Vec3: {
+          Vec3& v = *static_cast<Vec3*>(f.ptr);
+          if (!ReadFloats(j, 3, &v.x)) Wrong(name, "[x, y, z] numbers", j);
+          for (int i = 0; i < 3; ++i) CheckRange(name, v[i], f.rule);
           break;
+        }
         case FieldKind::Rgba: {
           float c[4] = {1, 1, 1, 1};
           if (!ReadFloats(j, 4, c) && !ReadFloats(j, 3, c)) Wrong(name, "[r, g, b] or [r, g, b, a] numbers in 0..1", j);
@@ -262,7 +312,7 @@ class AssetLoader {
         case FieldKind::Enum: {
           if (!j.is_string()) Wrong(name, "a name", j);
           const auto it = std::find(f.enumNames.begin(), f.enumNames.end(), j.get<std::string>());
-          if (it == f.enumNames.end()) loader_.Fail(where_, name, "unknown value '" + j.get<std::string>() + "'");
+          if (it == f.enumNames.end()) loader_.Fail(where_, name, "unknown value " + Short(j.get<std::string>()));
           const auto value = static_cast<std::int64_t>(it - f.enumNames.begin());
           switch (f.enumSize) {
             case 1: *static_cast<std::int8_t*>(f.ptr) = static_cast<std::int8_t>(value); break;
@@ -296,7 +346,9 @@ class AssetLoader {
           if (!j.is_array()) Wrong(name, "an array", j);
           f.list->resize(f.ptr, j.size());
           for (std::size_t i = 0; i < j.size(); ++i) {
-            Read(name + "[" + std::to_string(i) + "]", j[i], f.list->element(f.ptr, i));
+            FieldRef element = f.list->element(f.ptr, i);
+            element.rule = f.rule;  // a list's rule holds for each of its entries
+            Read(name + "[" + std::to_string(i) + "]", j[i], element);
           }
           break;
         }
@@ -338,12 +390,34 @@ class AssetLoader {
     // References last: every id of the file is known by now.
     for (const PendingRef& r : refs_) {
       const auto it = ids_.find(r.id);
-      if (it == ids_.end()) Fail(r.where, r.name, "no object with id '" + r.id + "' in this file");
+      if (it == ids_.end()) Fail(r.where, r.name, "no object with id " + Short(r.id) + " in this file");
       if (!r.field.ref->assignFromObject(r.field.ptr, *it->second)) {
-        Fail(r.where, r.name, "object '#" + r.id + "' has nothing of the field's type");
+        Fail(r.where, r.name, "object " + Short("#" + r.id) + " has nothing of the field's type");
       }
     }
+    // Checked once every reference is resolved: a required one may be set through an id.
+    for (const PendingFields& p : pending_) {
+      RequiredChecker checker(*this, p.where);
+      p.component->VisitFields(checker);
+    }
   }
+
+  // Fails on the first field declared required that is still null.
+  class RequiredChecker final : public FieldVisitor {
+   public:
+    RequiredChecker(const AssetLoader& loader, const std::string& where) : loader_(loader), where_(where) {}
+    void Visit(const char* name, const FieldRef& field) override {
+      if (!field.rule.required) return;
+      const bool set = field.kind == FieldKind::Ref        ? field.ref->get(field.ptr) != nullptr
+                       : field.kind == FieldKind::Template ? static_cast<bool>(*static_cast<Template*>(field.ptr))
+                                                           : true;
+      if (!set) loader_.Fail(where_, name, "must be set, but is null or missing");
+    }
+
+   private:
+    const AssetLoader& loader_;
+    const std::string& where_;
+  };
 
   Resources& resources_;
   Engine& engine_;
@@ -398,21 +472,20 @@ const Resources::Asset& Resources::Get(const std::string& path, bool scene) {
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     throw AssetError(file + ": the template includes itself");
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError(file + ": missing or unreadable");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string content = text.str();
-
-  Json root;
-  try {
-    root = Json::parse(content);
-  } catch (const Json::parse_error& e) {
-    // Byte offsets mean little to a person editing the file; give the line.
-    const std::size_t upto = std::min<std::size_t>(e.byte, content.size());
-    const auto line = 1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(upto), '\n');
-    throw AssetError(file + ": invalid JSON near line " + std::to_string(line));
+  if (loading_.size() >= kMaxTemplateNesting) {
+    throw AssetError(file + ": templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep");
   }
+  std::string why;
+  const std::optional<std::string> content = files::ReadAllText(file, &why, kMaxAssetBytes);
+  if (!content) throw AssetError(file + ": missing or unreadable (" + why + ")");
+  JsonProblem problem;
+  std::optional<Json> parsed = ParseJson(*content, &problem);
+  // Byte offsets mean little to a person editing the file; give the line.
+  if (!parsed) {
+    throw AssetError(file + ": invalid JSON near line " + std::to_string(LineOfByte(*content, problem.byte)) + ": " +
+                     problem.what);
+  }
+  const Json root = std::move(*parsed);
 
   auto asset = std::make_unique<Asset>();
   loading_.push_back(path);

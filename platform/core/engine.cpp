@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "platform/core/clone.h"
 #include "platform/core/contract.h"
@@ -139,6 +138,7 @@ void Engine::LoadSceneNow(const std::string& name) {
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
   sceneName_ = name;
+  paused_ = false;
   std::vector<SceneObject*> added;
   for (SceneObject* root : CloneTrees(prototypes, *this, owned_)) RegisterTree(*root, added);
   Wake(added);
@@ -181,26 +181,29 @@ void Engine::PhysicsStep() {
 
 void Engine::Tick(double realDeltaSeconds) {
   ENGINE_ASSERT(!ticking_, "Tick was called from inside a frame");
-  // Down again before the scene swap, and when a handler's exception leaves the frame early.
+  // Down again at the end of the frame, before the scene swap, and when a handler's exception
+  // leaves the frame early.
   struct Ticking {
     bool& flag;
     explicit Ticking(bool& f) : flag(f) { flag = true; }
     ~Ticking() { flag = false; }
   };
-  std::optional<Ticking> ticking(std::in_place, ticking_);
+  const Ticking ticking(ticking_);
   TimeState& t = time_;
   ++t.frameCount;
+  if (paused_) {
+    PausedTick(realDeltaSeconds);
+    return;
+  }
   t.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   t.realtime += realDeltaSeconds;
   t.deltaTime = std::min(static_cast<float>(realDeltaSeconds), t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
+  profile_.Begin();
 
   // 1. Input.
-  if (pointerSource_) {
-    pointerSource_->Sample(t.frameCount, pointer_);
-  } else {
-    pointer_.pressed = pointer_.released = false;
-  }
+  SampleInput();
+  profile_.Mark(FrameWork::Scripts);
 
   // 2. Physics steps.
   if (t.fixedDeltaTime > 0) {
@@ -211,6 +214,7 @@ void Engine::Tick(double realDeltaSeconds) {
     }
     physicsAccumulator_ = std::max(0.0, physicsAccumulator_);
   }
+  profile_.Mark(FrameWork::Physics);
 
   // 3. Start, then Update.
   RunPendingStarts();
@@ -221,20 +225,57 @@ void Engine::Tick(double realDeltaSeconds) {
 
   // 5. Tweens, agents, animation, then LateUpdate.
   RunPhase(Phase::FrameTweens);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Navigation);
+  profile_.Mark(FrameWork::Navigation);
+  RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Animation);
+  profile_.Mark(FrameWork::Animation);
   RunHook(lateUpdaters_, &Behaviour::LateUpdate);
 
   // 6. Render, end of frame, removals, scene change.
+  profile_.Mark(FrameWork::Scripts);
   RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
   tasks_.ResumeEndOfFrameWaits();
+  EndFrame();
+}
+
+void Engine::SampleInput() {
+  if (pointerSource_) {
+    pointerSource_->Sample(time_.frameCount, pointer_);
+  } else {
+    pointer_.pressed = pointer_.released = false;
+  }
+  keys_.Clear();
+  if (keySource_) keySource_->SampleKeys(time_.frameCount, keys_);
+}
+
+// Real time passes but the game's does not: no step of the game's own clock moves, so the
+// first frame after the pause continues from the last one before it.
+void Engine::PausedTick(double realDeltaSeconds) {
+  time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+  time_.deltaTime = 0;
+  time_.pausedTime += realDeltaSeconds;
+  profile_.Begin();
+  SampleInput();
+  RunPhase(Phase::Interface);
+  profile_.Mark(FrameWork::Scripts);
+  RunPhase(Phase::Render);
+  profile_.Mark(FrameWork::Render);
+  EndFrame();
+}
+
+void Engine::EndFrame() {
   FlushDestroyed();
-  ticking.reset();
+  ticking_ = false;  // the frame's loops are done: the scene may be swapped now
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     LoadSceneNow(name);
   }
+  profile_.Mark(FrameWork::Scripts);
 }
 
 // --- Short forms ---------------------------------------------------------------------------------

@@ -3,14 +3,17 @@
 /// one frame at a time in a fixed order.
 ///
 /// One frame (`Tick`), on one thread:
-///   1. input: the pointer source is sampled (pressed / released this frame);
+///   1. input: the pointer source, then the key source, is sampled (pressed / released this frame);
 ///   2. physics steps, as many as the accumulated scaled time holds, each:
 ///      pending Starts → FixedUpdate → Phase::PhysicsTweens → Phase::PhysicsSimulation →
 ///      Phase::PhysicsContacts → tasks waiting for the next physics step;
 ///   3. pending Starts (behaviours new since last frame), then Update;
 ///   4. frame tasks that are due (next frame, scaled and real-time waits);
-///   5. Phase::FrameTweens → Phase::Navigation → Phase::Animation → LateUpdate;
+///   5. Phase::FrameTweens → Phase::Navigation → Phase::Interface → Phase::Animation → LateUpdate;
 ///   6. Phase::Render → end-of-frame tasks → destroyed objects removed → a requested scene load.
+/// A paused frame (see `SetPaused`) samples the input, then runs only Phase::Interface,
+/// Phase::Render, removals and a scene load: game time, physics, Updates, tasks (end-of-frame
+/// ones too), tweens, agents and animation all hold still.
 /// Changes to the scene during a frame are safe: new behaviours join the loops from their
 /// first Start, and removal waits for step 6.
 
@@ -20,10 +23,12 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/clone.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/frame_profile.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -32,12 +37,14 @@
 #include "platform/core/task_scheduler.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/input/keys.h"
 #include "platform/input/pointer.h"
 
 namespace platform {
 
 /// Points in the frame where an engine system does its work (see the frame order above).
-enum class Phase { PhysicsTweens, PhysicsSimulation, PhysicsContacts, FrameTweens, Navigation, Animation, Render };
+enum class Phase { PhysicsTweens, PhysicsSimulation, PhysicsContacts, FrameTweens, Navigation, Interface, Animation, Render };
+inline constexpr int kPhaseCount = 8;
 
 /// Base of the engine's systems (physics world, tween runner, renderer ...): one per engine,
 /// made on first use, destroyed after the scene.
@@ -145,10 +152,27 @@ class Engine {
   LayerNames& layers() { return layers_; }
   const LayerNames& layers() const { return layers_; }
   ScreenState& screen() { return screen_; }
+  /// Where the last frame's time went; measured only while enabled.
+  FrameProfile& profile() { return profile_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
   /// The pointer source sampled at the start of each frame (not owned; null: no input).
   void SetPointerSource(PointerSource* source) { pointerSource_ = source; }
+  /// Keys pressed this frame.
+  const KeyState& keys() const { return keys_; }
+  /// The key source sampled after the pointer (not owned; null: no keys).
+  void SetKeySource(KeySource* source) { keySource_ = source; }
+
+  /// While paused, frames still come (input, the interface, drawing) but the game stands still:
+  /// its clocks do not move, so resuming carries on exactly where it stopped. A scene load
+  /// ends a pause.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+  /// The app lost the player's attention (focus lost, sent to the background). The game takes
+  /// the request when it next runs and decides whether to pause.
+  void RequestPause() { pauseRequested_ = true; }
+  /// Whether a pause was requested since the last call.
+  bool TakePauseRequest() { return std::exchange(pauseRequested_, false); }
 
   const std::string& persistentDataPath() const { return settings_.persistentDataPath; }
   void SetPersistentDataPath(std::string path) { settings_.persistentDataPath = std::move(path); }
@@ -196,6 +220,9 @@ class Engine {
   void RunPendingStarts();
   void RunPhase(Phase phase);
   void PhysicsStep();
+  void SampleInput();
+  void PausedTick(double realDeltaSeconds);
+  void EndFrame();
   void FlushDestroyed();
   void RemoveNow(SceneObject& obj);
   void UnloadScene();
@@ -211,7 +238,12 @@ class Engine {
   TaskScheduler tasks_;
   PointerState pointer_;
   ScreenState screen_;
+  FrameProfile profile_;
   PointerSource* pointerSource_ = nullptr;
+  KeyState keys_;
+  KeySource* keySource_ = nullptr;
+  bool paused_ = false;
+  bool pauseRequested_ = false;
   bool developmentBuild_;
   bool quitRequested_ = false;
   bool ticking_ = false;  // inside Tick, before its scene swap
@@ -232,7 +264,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingScene_;
 
-  std::deque<std::function<void()>> hooks_[7];  // a deque: hooks may be added while a phase runs
+  std::deque<std::function<void()>> hooks_[kPhaseCount];  // a deque: hooks may be added while a phase runs
   Engine* previous_ = nullptr;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,26 @@ struct Template {
   SceneObject* root = nullptr;
   explicit operator bool() const { return root != nullptr; }
 };
+
+/// What a loadable field accepts beyond its type, declared beside the field and checked when an
+/// asset is loaded: numbers (each of a vector's components, each entry of a list) within
+/// [min, max]; a reference or template that must be set. Values the asset leaves out keep the
+/// component's own default, which is taken to be valid.
+struct FieldRule {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  bool required = false;
+};
+
+/// A number from `lo` to `hi`, both included.
+constexpr FieldRule InRange(double lo, double hi) { return {lo, hi, false}; }
+/// A number of at least `lo`.
+constexpr FieldRule AtLeast(double lo) { return {lo, std::numeric_limits<double>::infinity(), false}; }
+/// The smallest positive value worth a size or a speed; below it a value is as good as zero.
+inline constexpr double kPositive = 1e-6;
+/// A reference or template that must not be null once the file is loaded.
+inline constexpr FieldRule kRequired{-std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity(), true};
 
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rgba, Enum, Ref, Template, List, Record };
 
@@ -58,6 +79,7 @@ struct FieldRef {
   const RecordOps* record = nullptr;
   std::span<const char* const> enumNames{};  // for Enum: value i is named enumNames[i]
   std::size_t enumSize = 0;                  // for Enum: sizeof the enumeration
+  FieldRule rule{};                          // for numbers, references, templates and lists of them
 };
 
 namespace detail {
@@ -137,6 +159,13 @@ class FieldVisitor {
   template <class T>
   void Field(const char* name, T& value) {
     Visit(name, detail::MakeFieldRef(value));
+  }
+  /// The same, with what the field accepts beyond its type (`InRange`, `AtLeast`, `kRequired`).
+  template <class T>
+  void Field(const char* name, T& value, FieldRule rule) {
+    FieldRef f = detail::MakeFieldRef(value);
+    f.rule = rule;
+    Visit(name, f);
   }
   /// Declares an enumeration field, stored in JSON by the value's name (`names[i]` is value i).
   template <class E>

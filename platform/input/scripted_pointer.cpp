@@ -23,6 +23,7 @@ constexpr double kMaxCoordinate = 1e6;
 struct ParsedLine {
   long frame = 0;
   PointerEvent event;
+  std::optional<Key> key;  // a key line instead of a pointer line
 };
 
 bool IsBlank(std::string_view line) {
@@ -78,6 +79,16 @@ std::optional<PointerEvent::Kind> ReadKind(const Json& object, std::string& why)
   return std::nullopt;
 }
 
+std::optional<Key> ReadKey(const Json& value, std::string& why) {
+  if (!value.is_string()) {
+    why = Quote("key") + " must be a string, got " + value.dump();
+    return std::nullopt;
+  }
+  const auto key = KeyByName(value.get_ref<const std::string&>());
+  if (!key) why = "unknown " + Quote("key") + " " + value.dump() + " (expected \"escape\" or \"p\")";
+  return key;
+}
+
 std::optional<float> ReadCoordinate(const Json& object, std::string_view key, std::string& why) {
   const Json* value = Find(object, key, why);
   if (!value) return std::nullopt;
@@ -110,21 +121,32 @@ std::optional<ParsedLine> ParseLine(std::string_view line, std::string& why) {
   }
   const auto frame = ReadFrame(object, why);
   if (!frame) return std::nullopt;
+  if (const auto it = object.find("key"); it != object.end()) {
+    if (object.contains("pointer")) {
+      why = "a line is a " + Quote("pointer") + " or a " + Quote("key") + " line, not both";
+      return std::nullopt;
+    }
+    const auto key = ReadKey(*it, why);
+    if (!key) return std::nullopt;
+    return ParsedLine{*frame, PointerEvent{}, key};
+  }
   const auto kind = ReadKind(object, why);
   if (!kind) return std::nullopt;
   const auto x = ReadCoordinate(object, "x", why);
   if (!x) return std::nullopt;
   const auto y = ReadCoordinate(object, "y", why);
   if (!y) return std::nullopt;
-  return ParsedLine{*frame, PointerEvent{*kind, Vec2(*x, *y)}};
+  return ParsedLine{*frame, PointerEvent{*kind, Vec2(*x, *y)}, std::nullopt};
 }
 
 }  // namespace
 
 std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_view text, std::string* error) {
   std::vector<TimedEvent> events;
+  std::vector<TimedKey> keys;
   long lineNumber = 0;
   long lastEventLine = 0;
+  long lastFrame = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -136,9 +158,9 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_vi
     auto parsed = ParseLine(line, why);
     // Replays must be reproducible, and an out-of-order line is far more likely a mistake in
     // the script than an intent to fire late.
-    if (parsed && !events.empty() && parsed->frame < events.back().frame) {
+    if (parsed && lastEventLine > 0 && parsed->frame < lastFrame) {
       why = "frame " + std::to_string(parsed->frame) + " comes after frame " +
-            std::to_string(events.back().frame) + " of line " + std::to_string(lastEventLine) +
+            std::to_string(lastFrame) + " of line " + std::to_string(lastEventLine) +
             "; frames must not go backwards";
       parsed.reset();
     }
@@ -146,10 +168,15 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_vi
       if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
       return std::nullopt;
     }
-    events.push_back({parsed->frame, parsed->event});
+    if (parsed->key) {
+      keys.push_back({parsed->frame, *parsed->key});
+    } else {
+      events.push_back({parsed->frame, parsed->event});
+    }
     lastEventLine = lineNumber;
+    lastFrame = parsed->frame;
   }
-  return ScriptedPointerSource(std::move(events));
+  return ScriptedPointerSource(std::move(events), std::move(keys));
 }
 
 std::optional<ScriptedPointerSource> ScriptedPointerSource::LoadFile(const std::filesystem::path& path,
@@ -172,6 +199,13 @@ void ScriptedPointerSource::Sample(long frame, PointerState& state) {
     ++next_;
   }
   queue_.Sample(frame, state);
+}
+
+void ScriptedPointerSource::SampleKeys(long frame, KeyState& state) {
+  while (nextKey_ < keys_.size() && keys_[nextKey_].frame <= frame) {
+    state.Press(keys_[nextKey_].key);
+    ++nextKey_;
+  }
 }
 
 }  // namespace platform

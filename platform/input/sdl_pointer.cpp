@@ -1,5 +1,7 @@
 #include "platform/input/sdl_pointer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include <SDL.h>
@@ -15,7 +17,13 @@ void SdlPointerSource::SetWindowSize(int width, int height) {
 }
 
 Vec2 SdlPointerSource::FromTopLeft(float x, float y) const {
-  return Vec2(x, static_cast<float>(height_) - y);
+  // A captured mouse dragged off the window, or a touch driver's odd value, must not carry the
+  // pointer (and the world points mapped from it) off into nonsense.
+  const auto inside = [](float v, int size) {
+    if (std::isnan(v)) return 0.0f;
+    return std::clamp(v, 0.0f, static_cast<float>(std::max(size, 0)));
+  };
+  return Vec2(inside(x, width_), static_cast<float>(std::max(height_, 0)) - inside(y, height_));
 }
 
 void SdlPointerSource::HandleEvent(const SDL_Event& event) {

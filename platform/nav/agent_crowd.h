@@ -35,6 +35,8 @@ class AgentCrowd {
   /// One frame: warps agents the game moved, applies changed settings and destinations, moves
   /// the seated agents and writes their transforms.
   void Update(float dt);
+  /// Enabled agents, seated or not.
+  std::size_t agentCount() const { return agents_.size(); }
   /// The agent's velocity; zero off the mesh.
   Vec3 VelocityOf(const NavMeshAgent& agent) const;
 

@@ -91,11 +91,11 @@ void NavMeshAgent::OnEnable() { gameObject().engine().System<NavigationWorld>().
 void NavMeshAgent::OnDisable() { gameObject().engine().System<NavigationWorld>().Remove(*this); }
 
 void NavMeshAgent::VisitFields(FieldVisitor& v) {
-  v.Field("speed", speed_);
-  v.Field("acceleration", acceleration_);
-  v.Field("angularSpeed", angularSpeed_);
-  v.Field("radius", radius_);
-  v.Field("height", height_);
+  v.Field("speed", speed_, AtLeast(0));
+  v.Field("acceleration", acceleration_, AtLeast(0));
+  v.Field("angularSpeed", angularSpeed_, AtLeast(0));
+  v.Field("radius", radius_, InRange(0.001, 100));  // Detour aborts on 0 or less
+  v.Field("height", height_, InRange(0.001, 100));
   v.Field("isStopped", isStopped_);
   v.Field("obstacleAvoidance", obstacleAvoidance_);
   settingsChanged_ = true;

@@ -1,7 +1,9 @@
 #include "platform/nav/navigation_world.h"
 
 #include <cmath>
+#include <new>
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -20,6 +22,18 @@ namespace {
 constexpr float kWorldReach = 100000;
 constexpr int kMaxPolys = 1 << 16;
 constexpr int kQueryNodes = 2048;
+
+// Detour allocates through the C++ allocator like the rest of the engine, so allocation counts
+// and memory tools see it too. Both go to the same heap, so blocks made before the switch may
+// still be freed after it.
+void RouteDetourAllocations() {
+  static const bool routed = [] {
+    dtAllocSetCustom([](std::size_t size, dtAllocHint) { return ::operator new(size, std::nothrow); },
+                     [](void* p) { ::operator delete(p); });
+    return true;
+  }();
+  (void)routed;
+}
 
 struct FreeMesh {
   void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -52,11 +66,15 @@ struct NavigationWorld::Impl {
   dtTileRef tile = 0;
 };
 
-NavigationWorld::NavigationWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+NavigationWorld::NavigationWorld(Engine& engine) {
+  RouteDetourAllocations();
+  impl_ = std::make_unique<Impl>(engine);
   engine.AddPhaseHook(Phase::Navigation, [this] { impl_->crowd->Update(impl_->engine.time().deltaTime); });
 }
 
 NavigationWorld::~NavigationWorld() = default;
+
+std::size_t NavigationWorld::agentCount() const { return impl_->crowd->agentCount(); }
 
 void NavigationWorld::Install(NavMeshData&& data) {
   if (impl_->tile) {

@@ -24,6 +24,9 @@ class NavigationWorld final : public EngineSystem {
   /// See `NavMesh::SamplePosition`.
   std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance) const;
 
+  /// Enabled agents.
+  std::size_t agentCount() const;
+
   /// Called by agents as they are enabled.
   void Add(NavMeshAgent& agent);
   /// Called by agents as they are disabled.

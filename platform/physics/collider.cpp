@@ -67,7 +67,7 @@ void BoxCollider::SetSize(const Vec3& size) {
 
 void BoxCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("size", size_);
+  v.Field("size", size_, AtLeast(0));
 }
 
 void SphereCollider::SetRadius(float radius) {
@@ -81,7 +81,7 @@ void SphereCollider::SetRadius(float radius) {
 
 void SphereCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("radius", radius_);
+  v.Field("radius", radius_, AtLeast(0));
 }
 
 void CapsuleCollider::SetRadius(float radius) {
@@ -109,8 +109,8 @@ void CapsuleCollider::SetDirection(Axis direction) {
 
 void CapsuleCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("radius", radius_);
-  v.Field("height", height_);
+  v.Field("radius", radius_, AtLeast(0));
+  v.Field("height", height_, AtLeast(0));
   v.Field("direction", direction_, kAxisNames);
 }
 

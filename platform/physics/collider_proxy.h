@@ -67,10 +67,12 @@ struct ColliderProxy {
   // Where a dynamic body last put its transform, to notice the game moving it.
   Vec3 writtenPosition{0, 0, 0};
   Quat writtenRotation{1, 0, 0, 0};
-  // Kept by the pair search: the reporting partners this proxy overlapped as the earlier of the
-  // two in the sweep, at the last step and at this one.
+  // Kept by the pair search: the reporting partners made after this proxy's collider that it
+  // overlapped at the last step and at this one, and a mark it leaves on partners while it
+  // compares the two.
   std::vector<ColliderProxy*> metBefore;
   std::vector<ColliderProxy*> metNow;
+  std::uint64_t pairMark = 0;
 };
 
 /// Shapes must interpenetrate by more than this to overlap: tiles laid edge to edge on a grid

@@ -218,6 +218,8 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& 
   return found;
 }
 
+std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); }
+
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;
   auto proxy = std::make_unique<ColliderProxy>(collider);

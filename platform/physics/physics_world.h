@@ -58,6 +58,9 @@ class PhysicsWorld final : public EngineSystem {
   /// See `Physics::OverlapBox`.
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
 
+  /// Enabled colliders.
+  std::size_t colliderCount() const;
+
   /// Called by colliders as they are enabled.
   void Add(Collider& collider);
   /// Called by colliders as they are disabled.

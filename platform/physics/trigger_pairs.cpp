@@ -1,6 +1,7 @@
 #include "platform/physics/trigger_pairs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider_proxy.h"
@@ -22,11 +23,15 @@ bool Reports(const ColliderProxy& a, const ColliderProxy& b) {
 // those pairs the exact test.
 constexpr btScalar kBoundsTouch = 0.5f * kTouchSlop;
 
-bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
+bool BoundsOverlap(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
   for (int axis = 0; axis < 3; ++axis) {
-    if (std::min(a.aabbMax[axis], b.aabbMax[axis]) - std::max(a.aabbMin[axis], b.aabbMin[axis]) <= kBoundsTouch) return false;
+    if (std::min(aMax[axis], bMax[axis]) - std::max(aMin[axis], bMin[axis]) <= kBoundsTouch) return false;
   }
   return true;
+}
+
+bool BoundsOverlap(const ColliderProxy& a, const ColliderProxy& b) {
+  return BoundsOverlap(&a.aabbMin[0], &a.aabbMax[0], &b.aabbMin[0], &b.aabbMax[0]);
 }
 
 bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b, const std::string& firstTag) {
@@ -38,77 +43,185 @@ bool HearsFirst(const ColliderProxy& a, const ColliderProxy& b, const std::strin
   return a.order < b.order;
 }
 
-// Whether `a` and `b` overlapped at the last step. From one step to the next the sweep meets
-// pairs in nearly the same order, so `a`'s list is searched from just past the partner found
-// in it last; a pair whose two sides swapped places in the sweep is on the other's list.
-bool MetBefore(const ColliderProxy& a, const ColliderProxy& b, std::size_t& cursor) {
-  const std::vector<ColliderProxy*>& met = a.metBefore;
-  for (std::size_t n = 0, k = cursor; n < met.size(); ++n, ++k) {
-    if (k >= met.size()) k = 0;
-    if (met[k] == &b) {
-      cursor = k + 1;
-      return true;
-    }
+bool EarlierMade(const ColliderProxy* a, const ColliderProxy* b) { return a->order < b->order; }
+
+// Cells are numbered from the grid's low corner, 21 bits an axis; colliders beyond the last cell
+// share it, which costs tests but loses no pair.
+constexpr int kCellBits = 21;
+constexpr std::uint64_t kLastCell = (std::uint64_t{1} << kCellBits) - 1;
+
+// Bounds reaching into more cells than this are tested against everything instead: the
+// board's and the deck's big boxes are few, the characters many.
+constexpr std::uint64_t kMostCells = 64;
+
+// Flat or point-like colliders must not make the cells vanishingly small.
+constexpr float kLeastCellSize = 0.01f;
+
+std::uint64_t CellIndex(btScalar v, float origin, float size) {
+  const float c = std::floor((v - origin) / size);
+  if (!(c > 0)) return 0;
+  return c >= static_cast<float>(kLastCell) ? kLastCell : static_cast<std::uint64_t>(c);
+}
+
+std::uint64_t CellKey(const std::uint64_t (&c)[3]) { return c[0] << (2 * kCellBits) | c[1] << kCellBits | c[2]; }
+
+std::size_t Bucket(std::uint64_t cell, int bits) {
+  return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+bool FiniteBounds(const ColliderProxy& p) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!std::isfinite(p.aabbMin[axis]) || !std::isfinite(p.aabbMax[axis])) return false;
   }
-  return std::find(b.metBefore.begin(), b.metBefore.end(), &a) != b.metBefore.end();
+  return true;
 }
 
 }  // namespace
 
-void TriggerPairs::Add(ColliderProxy& proxy) { sweep_.push_back(&proxy); }
+void TriggerPairs::Add(ColliderProxy& proxy) { proxies_.push_back(&proxy); }
 
 void TriggerPairs::Remove(ColliderProxy& proxy) {
-  sweep_.erase(std::find(sweep_.begin(), sweep_.end(), &proxy));
+  proxies_.erase(std::find(proxies_.begin(), proxies_.end(), &proxy));
   // A proxy made later at the same address must not inherit these overlaps.
-  for (ColliderProxy* p : sweep_) std::erase(p->metBefore, &proxy);
+  for (ColliderProxy* p : proxies_) std::erase(p->metBefore, &proxy);
 }
 
-void TriggerPairs::SortSweep() {
-  // Sweep along the axis the colliders spread most on, so few bounds overlap on it. The low
-  // corners spread as the colliders do; which axis is swept changes the work, not the pairs.
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-  btVector3 hi = -lo;
-  for (const ColliderProxy* p : sweep_) {
-    lo.setMin(p->aabbMin);
-    hi.setMax(p->aabbMin);
+void TriggerPairs::LayGrid() {
+  cells_.clear();
+  large_.clear();
+  isLarge_.assign(proxies_.size(), false);
+  float spread[3] = {0, 0, 0};
+  // Cells twice a typical collider's size on each axis: most colliders reach into a few cells,
+  // and a cell holds a few colliders however many there are and however they bunch.
+  for (int axis = 0; axis < 3; ++axis) {
+    extents_.clear();
+    float low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
+    for (const ColliderProxy* p : proxies_) {
+      if (!FiniteBounds(*p)) continue;
+      extents_.push_back(p->aabbMax[axis] - p->aabbMin[axis]);
+      low = std::min(low, p->aabbMin[axis]);
+      high = std::max(high, p->aabbMin[axis]);
+    }
+    float typical = 0;
+    if (!extents_.empty()) {
+      const auto middle = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() / 2);
+      std::nth_element(extents_.begin(), middle, extents_.end());
+      typical = *middle;
+    }
+    origin_[axis] = extents_.empty() ? 0 : low;
+    cellSize_[axis] = std::max(4 * typical, kLeastCellSize);
+    spread[axis] = extents_.empty() ? 0 : high - low;
   }
-  const int axis = sweep_.empty() ? axis_ : (hi - lo).maxAxis();
-  auto before = [axis](const ColliderProxy* a, const ColliderProxy* b) { return a->aabbMin[axis] < b->aabbMin[axis]; };
-  if (axis != axis_) {
-    axis_ = axis;
-    std::sort(sweep_.begin(), sweep_.end(), before);
-    return;
+  // Play happens on a plane: cells split the two axes the colliders spread over most and
+  // span the third, which would only make more cells to look through.
+  const int flat = spread[0] <= spread[1] && spread[0] <= spread[2] ? 0 : (spread[1] <= spread[2] ? 1 : 2);
+  cellSize_[flat] = BT_LARGE_FLOAT;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const ColliderProxy& p = *proxies_[i];
+    std::uint64_t lo[3] = {}, hi[3] = {}, count = 1;
+    const bool finite = FiniteBounds(p);
+    for (int axis = 0; finite && axis < 3; ++axis) {
+      lo[axis] = CellIndex(p.aabbMin[axis], origin_[axis], cellSize_[axis]);
+      hi[axis] = CellIndex(p.aabbMax[axis], origin_[axis], cellSize_[axis]);
+      count *= hi[axis] - lo[axis] + 1;
+      count = std::min(count, kMostCells + 1);
+    }
+    if (!finite || count > kMostCells) {
+      isLarge_[i] = true;
+      large_.push_back(i);
+      continue;
+    }
+    std::uint64_t c[3];
+    for (c[0] = lo[0]; c[0] <= hi[0]; ++c[0]) {
+      for (c[1] = lo[1]; c[1] <= hi[1]; ++c[1]) {
+        for (c[2] = lo[2]; c[2] <= hi[2]; ++c[2]) {
+          cells_.push_back({CellKey(c),
+                            {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()},
+                            {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()},
+                            i});
+        }
+      }
+    }
   }
-  // From one step to the next the order barely changes: insertion sort is close to linear.
-  for (std::size_t i = 1; i < sweep_.size(); ++i) {
-    ColliderProxy* p = sweep_[i];
-    std::size_t j = i;
-    for (; j > 0 && before(p, sweep_[j - 1]); --j) sweep_[j] = sweep_[j - 1];
-    sweep_[j] = p;
+  GatherCells();
+}
+
+// Two counting passes over the entries put each cell's together, in buckets twice as many as
+// the entries: a bucket holds one cell's entries, rarely two cells'.
+void TriggerPairs::GatherCells() {
+  bucketBits_ = 1;
+  while ((std::size_t{1} << bucketBits_) < 2 * cells_.size()) ++bucketBits_;
+  const std::size_t count = std::size_t{1} << bucketBits_;
+  buckets_.assign(count + 1, 0);
+  for (const CellEntry& e : cells_) ++buckets_[Bucket(e.cell, bucketBits_) + 1];
+  for (std::size_t b = 0; b < count; ++b) buckets_[b + 1] += buckets_[b];
+  gathered_.resize(cells_.size());
+  for (const CellEntry& e : cells_) gathered_[buckets_[Bucket(e.cell, bucketBits_)]++] = e;
+  // The filling moved each bucket's start to the next one's: shift them back.
+  for (std::size_t b = count; b > 0; --b) buckets_[b] = buckets_[b - 1];
+  buckets_[0] = 0;
+}
+
+void TriggerPairs::Test(ColliderProxy& a, ColliderProxy& b) {
+  if (!Reports(a, b) || !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) return;
+  if (EarlierMade(&a, &b)) {
+    a.metNow.push_back(&b);
+  } else {
+    b.metNow.push_back(&a);
   }
+}
+
+void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const CellEntry& a = gathered_[i];
+    for (std::size_t j = i + 1; j < end; ++j) {
+      const CellEntry& b = gathered_[j];
+      if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
+      // A pair sharing several cells is tested in one of them: the cell holding the low corner
+      // of the space their bounds share.
+      std::uint64_t corner[3];
+      for (int axis = 0; axis < 3; ++axis) {
+        corner[axis] = CellIndex(std::max(a.min[axis], b.min[axis]), origin_[axis], cellSize_[axis]);
+      }
+      if (CellKey(corner) == a.cell) Test(*proxies_[a.proxy], *proxies_[b.proxy]);
+    }
+  }
+}
+
+void TriggerPairs::TestLarge() {
+  for (const std::uint32_t l : large_) {
+    ColliderProxy& a = *proxies_[l];
+    for (std::uint32_t k = 0; k < proxies_.size(); ++k) {
+      if (isLarge_[k] && k <= l) continue;  // a pair of large ones is tested once
+      ColliderProxy& b = *proxies_[k];
+      if (BoundsOverlap(a, b)) Test(a, b);
+    }
+  }
+}
+
+void TriggerPairs::CollectBegun() {
+  fresh_.clear();
+  // Each proxy lists the partners made after it, at the last step and at this one: the pairs
+  // that began are those on the new list only. The old list's partners are marked first.
+  for (ColliderProxy* p : proxies_) {
+    const std::uint64_t mark = ++stamp_;
+    for (ColliderProxy* q : p->metBefore) q->pairMark = mark;
+    for (ColliderProxy* q : p->metNow) {
+      if (q->pairMark != mark) fresh_.push_back({Key{p->order, q->order}, p, q});
+    }
+    std::swap(p->metBefore, p->metNow);
+  }
+  std::sort(fresh_.begin(), fresh_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
 }
 
 void TriggerPairs::Update(std::vector<ContactPair>& began) {
-  SortSweep();
-  fresh_.clear();
-  const int axis = axis_;
-  for (std::size_t i = 0; i < sweep_.size(); ++i) {
-    ColliderProxy& a = *sweep_[i];
-    a.metNow.clear();
-    std::size_t cursor = 0;
-    for (std::size_t j = i + 1; j < sweep_.size(); ++j) {
-      ColliderProxy& b = *sweep_[j];
-      if (b.aabbMin[axis] > a.aabbMax[axis]) break;
-      if (!BoundsOverlap(a, b) || !Reports(a, b) || !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) continue;
-      a.metNow.push_back(&b);
-      if (MetBefore(a, b, cursor)) continue;
-      const bool aEarlier = a.order < b.order;
-      fresh_.push_back({aEarlier ? Key{a.order, b.order} : Key{b.order, a.order}, &a, &b});
-    }
+  for (ColliderProxy* p : proxies_) p->metNow.clear();
+  LayGrid();
+  for (std::size_t b = 0; b + 1 < buckets_.size(); ++b) {
+    if (buckets_[b + 1] - buckets_[b] > 1) TestBucket(buckets_[b], buckets_[b + 1]);
   }
-  for (ColliderProxy* p : sweep_) std::swap(p->metBefore, p->metNow);
-
-  std::sort(fresh_.begin(), fresh_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+  TestLarge();
+  CollectBegun();
   for (const Overlap& o : fresh_) {
     if (HearsFirst(*o.a, *o.b, firstHearerTag_)) {
       began.push_back({o.a, o.b});

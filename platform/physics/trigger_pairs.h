@@ -42,12 +42,36 @@ class TriggerPairs {
     ColliderProxy* a;
     ColliderProxy* b;
   };
+  /// One grid cell a proxy's bounds reach into, with the bounds at hand for the first test.
+  struct CellEntry {
+    std::uint64_t cell;
+    float min[3];
+    float max[3];
+    std::uint32_t proxy;  // index into `proxies_`
+  };
 
-  void SortSweep();
+  void LayGrid();
+  void GatherCells();
+  void TestBucket(std::size_t begin, std::size_t end);
+  void TestLarge();
+  void Test(ColliderProxy& a, ColliderProxy& b);
+  void CollectBegun();
 
-  std::vector<ColliderProxy*> sweep_;  // sorted by the low end of the bounds on `axis_`
-  int axis_ = 2;
+  std::vector<ColliderProxy*> proxies_;
+  // The uniform grid of this step: cell edges, and the cells each proxy's bounds reach into,
+  // gathered by a hash of the cell into buckets (`buckets_[b]` up to `buckets_[b + 1]` of
+  // `gathered_`). Proxies reaching into too many cells are kept apart in `large_`.
+  float origin_[3] = {0, 0, 0};
+  float cellSize_[3] = {1, 1, 1};
+  std::vector<CellEntry> cells_;
+  std::vector<CellEntry> gathered_;
+  std::vector<std::uint32_t> buckets_;
+  int bucketBits_ = 0;
+  std::vector<std::uint32_t> large_;
+  std::vector<bool> isLarge_;
+  std::vector<float> extents_;  // scratch for the cell size
   std::vector<Overlap> fresh_;  // pairs that began to overlap at this step
+  std::uint64_t stamp_ = 0;     // marks partners while one proxy's lists are compared
   std::string firstHearerTag_;
 };
 

@@ -96,9 +96,9 @@ void Camera::OnEnable() { gameObject().engine().System<RenderSystem>().Add(*this
 void Camera::OnDisable() { gameObject().engine().System<RenderSystem>().Remove(*this); }
 
 void Camera::VisitFields(FieldVisitor& v) {
-  v.Field("fieldOfView", fieldOfView_);
-  v.Field("nearClipPlane", near_);
-  v.Field("farClipPlane", far_);
+  v.Field("fieldOfView", fieldOfView_, InRange(1, 179));
+  v.Field("nearClipPlane", near_, AtLeast(kPositive));
+  v.Field("farClipPlane", far_, AtLeast(kPositive));
   v.Field("skyTopColor", sky_.top);
   v.Field("skyHorizonColor", sky_.horizon);
   v.Field("skyBottomColor", sky_.bottom);

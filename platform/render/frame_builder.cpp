@@ -114,7 +114,7 @@ void RenderSystem::GatherMeshes(const Camera* camera) {
   const Frustum frustum(frame_.viewProjection);
   const Vec3 forward = camera->transform().forward();
   const Vec3 light = frame_.light.direction;
-  const bool shadows = light.y < -kLowestShadowLight && frame_.light.shadowStrength > 0;
+  const bool shadows = shadows_ && light.y < -kLowestShadowLight && frame_.light.shadowStrength > 0;
   // How far a shadow can reach sideways per unit of height above its ground.
   const float spread = shadows ? std::hypot(light.x, light.z) / -light.y : 0;
 

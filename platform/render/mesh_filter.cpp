@@ -32,11 +32,11 @@ void MeshFilter::SetParams(const ShapeParams& params) {
 
 void MeshFilter::VisitFields(FieldVisitor& v) {
   v.Field("mesh", params_.shape, kMeshShapeNames);
-  v.Field("size", params_.size);
-  v.Field("radius", params_.radius);
-  v.Field("height", params_.height);
-  v.Field("cornerRadius", params_.cornerRadius);
-  v.Field("segments", params_.segments);
+  v.Field("size", params_.size, AtLeast(0));
+  v.Field("radius", params_.radius, AtLeast(0));
+  v.Field("height", params_.height, AtLeast(0));
+  v.Field("cornerRadius", params_.cornerRadius, AtLeast(0));
+  v.Field("segments", params_.segments, InRange(3, 256));
   stale_ = true;
 }
 

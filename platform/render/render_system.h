@@ -30,6 +30,9 @@ class RenderSystem final : public EngineSystem {
   void SetDevice(RenderDevice* device);
   /// Whether frames are drawn now: a device is attached.
   bool drawing() const { return device_ != nullptr; }
+  /// Whether characters cast shadows (the "low" graphics quality turns them off); default on.
+  void SetShadows(bool on) { shadows_ = on; }
+  bool shadows() const { return shadows_; }
   /// What the last frame drawn cost; zeros before the first.
   const RenderStats& stats() const { return stats_; }
 
@@ -87,6 +90,7 @@ class RenderSystem final : public EngineSystem {
   RenderStats stats_;
   RenderFrame frame_;
   std::vector<Bucket> solid_, shadow_;
+  bool shadows_ = true;
   std::vector<Layered> layered_;
   std::vector<InstanceData> blendedParticles_;
   std::shared_ptr<const Mesh> particleCube_;

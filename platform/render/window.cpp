@@ -74,6 +74,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   if (!settings.offscreen) flags |= SDL_WINDOW_RESIZABLE;
   // Antialiasing first; a driver without it still gets a window.
   for (const bool multisample : {true, false}) {
+    if (multisample && !settings.multisample) continue;
     RequestContext(multisample);
     w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                   settings.height, flags);

@@ -17,6 +17,8 @@ struct WindowSettings {
   int height = 960;
   /// No screen at all: SDL's offscreen driver, chosen by the program whatever the environment says.
   bool offscreen = false;
+  /// Antialiased where the driver allows; off for weak devices.
+  bool multisample = true;
 };
 
 /// One window with a current GL context, antialiased where the driver allows, resizable, with
@@ -41,6 +43,9 @@ class Window {
   int height() const;
   /// Shows the frame drawn since the last call (waits for the display's refresh with vsync).
   void SwapBuffers();
+  /// The SDL window and its GL context, for layers drawn over the game (the developer overlay).
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
 
  private:
   Window() = default;

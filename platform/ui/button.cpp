@@ -15,9 +15,29 @@ bool Button::IsInteractable() const {
   return true;
 }
 
-// Clicks need the event system running; making it here keeps scenes free of a manager object.
-void Button::OnEnable() { gameObject().engine().System<EventSystem>(); }
+bool Button::Answers(Key key) const {
+  switch (shortcut_) {
+    case Shortcut::None: return false;
+    case Shortcut::Back: return key == Key::Escape;
+    case Shortcut::Pause: return key == Key::Escape || key == Key::P;
+  }
+  return false;
+}
 
-void Button::VisitFields(FieldVisitor& v) { v.Field("interactable", interactable_); }
+void Button::SetShortcut(Shortcut value) {
+  shortcut_ = value;
+  if (shortcut_ != Shortcut::None && isActiveAndEnabled()) gameObject().engine().System<EventSystem>().AddShortcut(*this);
+}
+
+// Clicks need the event system running; making it here keeps scenes free of a manager object.
+void Button::OnEnable() {
+  EventSystem& events = gameObject().engine().System<EventSystem>();
+  if (shortcut_ != Shortcut::None) events.AddShortcut(*this);
+}
+
+void Button::VisitFields(FieldVisitor& v) {
+  v.Field("interactable", interactable_);
+  v.Field("shortcut", shortcut_, kShortcutNames);
+}
 
 }  // namespace platform

@@ -34,7 +34,10 @@ class HitVisitor final : public UiVisitor {
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {
   // Once per frame, after Update and the frame tasks have seen this frame's pointer, so a
   // click's listeners act on a frame whose game logic has already run.
-  engine_.AddPhaseHook(Phase::Navigation, [this] { ProcessPointer(); });
+  engine_.AddPhaseHook(Phase::Interface, [this] {
+    ProcessPointer();
+    ProcessKeys();
+  });
 }
 
 EventSystem& EventSystem::current() { return Engine::Current().System<EventSystem>(); }
@@ -56,6 +59,26 @@ Button* EventSystem::TopmostButton(const Vec2& screenPoint) {
   if (hits_.empty() || !hits_.front().gameObject) return nullptr;
   Button* button = hits_.front().gameObject->GetComponentInParent<Button>();
   return button && button->IsInteractable() ? button : nullptr;
+}
+
+void EventSystem::AddShortcut(Button& button) {
+  std::erase_if(shortcuts_, [&](const Ref<Button>& b) { return !b || b.Get() == &button; });
+  shortcuts_.emplace_back(&button);
+}
+
+void EventSystem::ProcessKeys() {
+  const KeyState& keys = engine_.keys();
+  for (int k = 0; k < kKeyCount; ++k) {
+    const Key key = static_cast<Key>(k);
+    if (!keys.Pressed(key)) continue;
+    for (auto it = shortcuts_.rbegin(); it != shortcuts_.rend(); ++it) {
+      Button* button = it->Get();
+      if (button && button->Answers(key) && button->IsInteractable()) {
+        button->onClick.Invoke();
+        break;
+      }
+    }
+  }
 }
 
 void EventSystem::ProcessPointer() {

@@ -1,9 +1,11 @@
 #pragma once
 /// Pointer tests against the UI, and the button presses they drive.
 ///
-/// Once a frame (Phase::Navigation, after the frame tweens: the pointer's edges are those
-/// sampled at the frame's start) a press over a button arms it, and a release over the same
-/// button clicks it, when it is interactable at both moments.
+/// Once a frame (Phase::Interface, after the frame tweens and the agents, and in paused frames
+/// too: the pointer's edges are those sampled at the frame's start) a press over a button arms
+/// it, and a release over the same button clicks it, when it is interactable at both moments.
+/// A key press clicks the button most recently enabled with that key as its shortcut, if it
+/// is interactable.
 
 #include <vector>
 
@@ -35,14 +37,18 @@ class EventSystem final : public EngineSystem {
   void RaycastAll(const Vec2& screenPoint, std::vector<RaycastResult>& out);
   /// Whether any UI element is under the pointer now.
   bool IsPointerOverUI();
+  /// A button with a shortcut, as it is enabled.
+  void AddShortcut(Button& button);
 
  private:
   void ProcessPointer();
+  void ProcessKeys();
   Button* TopmostButton(const Vec2& screenPoint);
 
   Engine& engine_;
   Ref<Button> pressed_;
   std::vector<RaycastResult> hits_;  // scratch
+  std::vector<Ref<Button>> shortcuts_;  // in the order last enabled
 };
 
 }  // namespace platform

@@ -4,9 +4,11 @@
 #include "platform/ui/font.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 
 #include "platform/core/resources.h"
+#include "platform/files/files.h"
+#include "platform/ui/font_check.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -14,23 +16,28 @@
 
 namespace platform {
 
+namespace {
+
+// Far more than a font with every glyph the game could want.
+constexpr std::size_t kMaxFontBytes = std::size_t{16} << 20;
+
+}  // namespace
+
 struct Font::Impl {
   std::vector<unsigned char> data;  // stbtt_fontinfo points into it
   stbtt_fontinfo info{};
 };
 
 Font::Font(std::string file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
-  std::ifstream in(file_, std::ios::binary | std::ios::ate);
-  if (!in) throw AssetError(file_ + ": missing or unreadable font");
-  impl_->data.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(impl_->data.data()), static_cast<std::streamsize>(impl_->data.size()))) {
-    throw AssetError(file_ + ": missing or unreadable font");
+  std::string why;
+  const std::optional<std::string> text = files::ReadAllText(file_, &why, kMaxFontBytes);
+  if (!text) throw AssetError(file_ + ": missing or unreadable font (" + why + ")");
+  impl_->data.assign(text->begin(), text->end());
+  // stb_truetype trusts every offset in the file; it only sees one that has been checked.
+  if (const std::string problem = TrueTypeProblem(impl_->data); !problem.empty()) {
+    throw AssetError(file_ + ": not a usable TrueType font: " + problem);
   }
-  const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
-  if (impl_->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset)) {
-    throw AssetError(file_ + ": not a TrueType font");
-  }
+  if (!stbtt_InitFont(&impl_->info, impl_->data.data(), 0)) throw AssetError(file_ + ": not a TrueType font");
   emScale_ = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

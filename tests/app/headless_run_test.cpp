@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,6 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
       {"--headless --assets " + (dir / "nothing").string(), "Scenes/Main.json: missing"},
       {"--headless --input " + (dir / "absent.jsonl").string(), "absent.jsonl"},
       {"--headless --input " + (dir / "bad-input.jsonl").string(), "line 2"},
-      {"--headless --trace " + (dir / "no/such/dir/t.jsonl").string(), "cannot write the trace file"},
       {"--headless --bot --input " + (dir / "bad-input.jsonl").string(), "use one"},
       {"--headless --scene Nowhere", "Scenes/Nowhere.json: missing"},
   };
@@ -108,6 +108,46 @@ TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
     EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// An output or a data folder that cannot be written is a failure of the run, not bad input, and
+// never a silent success; nor does a FIFO nobody reads hang the run.
+TEST_F(HeadlessRun, OutputsThatCannotBeWrittenExitOneSayingWhich) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  const std::string data = " --data-dir " + (dir / "data").string();
+  struct Case {
+    std::string args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"--headless --frames 5 --trace " + (dir / "no/such/dir/t.jsonl").string() + data, "cannot write the trace file"},
+      {"--headless --frames 5 --trace /dev/full" + data, "writing the trace file '/dev/full' failed"},
+      {"--headless --frames 5 --trace " + (dir / "fifo").string() + data, "a FIFO nobody reads"},
+      {"--headless --frames 5 --dump /dev/full" + data, "cannot write the dump"},
+      {"--headless --frames 5 --dump " + (dir / "fifo").string() + data, "cannot write the dump"},
+      {"--headless --frames 5 --data-dir " + (dir / "plain").string(), "cannot keep progress in the data folder"},
+      {"--headless --frames 5 --data-dir " + (dir / "plain" / "below").string(), "cannot keep progress in the data folder"},
+  };
+  for (const Case& c : cases) {
+    const AppRun run = RunApp(c.args, dir);
+    EXPECT_EQ(run.code, 1) << c.args;
+    EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.args << "\nstderr: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// A device or a link named as an output is written through, never replaced by a file.
+TEST_F(HeadlessRun, AnOutputThatIsALinkOrADeviceStaysOne) {
+  fs::create_symlink("/dev/null", dir / "null-link");
+  const AppRun run = RunApp("--headless --frames 5 --data-dir " + (dir / "data").string() + " --dump " +
+                                (dir / "null-link").string() + " --trace /dev/null",
+                            dir);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "null-link"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(LevelChecker, EachStructuralFaultIsNamed) {
     const char* says;
   };
   const Case cases[] = {
-      {"no flag", [](json& w) { Child(w, "Flag")["tag"] = "Untagged"; }, "has 0 objects tagged Flag, not one"},
+      {"no flag", [](json& w) { Child(w, "Flag")["tag"] = "Untagged"; }, "no object tagged \"Flag\", so the run never ends"},
       {"a flag that cannot be touched",
        [](json& w) { Child(w, "Flag")["components"][0]["isTrigger"] = false; }, "the flag has no enabled trigger collider"},
       {"a tile off the lanes", [](json& w) { Child(w, "Tile05")["position"] = {6.0, 0, 18.2}; },
@@ -86,7 +86,10 @@ TEST(LevelChecker, EachStructuralFaultIsNamed) {
       {"a slow crew reveal", [](json& w) { Child(w, "PirateShip")["components"][0]["enemyGenTimeDelay"] = 4; },
        "the crew reveal takes 24.3 s but the crowd can reach the flag in 21.0 s"},
       {"a multiplier beyond the humans pool",
-       [](json& w) { Child(w, "Tile00")["overrides"]["Tile"]["powerX"] = 60; }, "the humans pool holds 80 but the multipliers need"},
+       [](json& w) {
+         Child(w, "Tile00")["overrides"]["Tile"]["noOfHumans"] = 4;
+         Child(w, "Tile00")["overrides"]["Tile"]["powerX"] = 20;
+       }, "the humans pool holds 80 but the multipliers need"},
       {"a tile wanting more bystanders than it holds",
        [](json& w) { Child(w, "Tile01")["overrides"]["Tile"]["noOfHumans"] = 6; }, "tile Tile01 wants 6 bystanders but holds 4"},
       {"no crew", [](json& w) {
@@ -136,9 +139,10 @@ TEST(LevelChecker, ARunPrintsARowPerWorldAndFailsOnOneBadWorld) {
   EXPECT_EQ(table.rfind(app::ReportHeader(), 0), 0u) << table;
   EXPECT_NE(table.find("World0 "), std::string::npos) << table;
   EXPECT_NE(table.find("FAILED"), std::string::npos) << table;
-  EXPECT_NE(table.find("World1: has 0 objects tagged Flag, not one"), std::string::npos) << table;
+  EXPECT_NE(table.find("World1: does not load:"), std::string::npos) << table;
+  EXPECT_NE(table.find("no object tagged \"Flag\""), std::string::npos) << table;
   // The good world was played: the bot's ten plays and every adversary's, and it ended each time.
-  EXPECT_EQ(table.find("World0: "), std::string::npos) << table;
+  EXPECT_EQ(table.find("\nWorld0: "), std::string::npos) << table;
   EXPECT_NE(table.find("some worlds failed"), std::string::npos);
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 TEST(Options, GoodCommandLines) {
   const auto p = ParseOptions({"--headless", "--seed", "7", "--frames", "600", "--seconds", "2.5", "--screen", "270x480",
-                               "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--bot", "--levels", "3", "--scene", "Sand_box-2"});
+                               "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--bot", "--levels", "3", "--scene", "Sand_box-2", "--safe-area-top", "120"});
   ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.safeAreaTop, 120);
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(*p.options.seed, 7u);
   EXPECT_EQ(*p.options.frames, 600);
@@ -45,6 +46,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screenshot", "-2:x.png"}, "--screenshot expects FRAME:FILE"},
       {{"--screenshot", "5:"}, "--screenshot expects FRAME:FILE"},
       {{"--levels", "2"}, "--levels needs --bot"},
+      {{"--headless", "--safe-area-top", "-5"}, "--safe-area-top expects a whole number of pixels 0..4096"},
+      {{"--headless", "--safe-area-top", "99999"}, "--safe-area-top expects a whole number of pixels 0..4096"},
+      {{"--safe-area-top", "80"}, "--safe-area-top is for headless runs"},
       {{"--check-levels", "--bot"}, "--check-levels plays the worlds itself: it takes only --assets DIR"},
       {{"--check-levels", "--screenshot", "3:x.png"}, "--check-levels plays the worlds itself"},
       {{"--headless", "--headless"}, "--headless is given twice"},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "platform/input/manual_pointer.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/services/game_analytics.h"
+#include "support/crowd_scene.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -44,7 +46,8 @@ struct LevelScene {
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
 
-  explicit LevelScene(const nlohmann::json& managerValues = nlohmann::json::object()) {
+  explicit LevelScene(const nlohmann::json& managerValues = nlohmann::json::object(),
+                      const nlohmann::json& crowdValues = nlohmann::json::object()) {
     fs::remove_all(root);
     fs::create_directories(root / "Scenes");
     fs::create_directories(root / "Levels");
@@ -60,6 +63,7 @@ struct LevelScene {
       if (!obj.contains("components")) continue;
       for (auto& c : obj["components"]) {
         if (c["type"] == "GameManager") c.update(managerValues);
+        if (c["type"] == "Player") c.update(crowdValues);
       }
     }
     std::ofstream(root / "Scenes" / "Main.json") << scene.dump();
@@ -211,11 +215,89 @@ TEST(GameManagerStartUp, TilesAtTheSameDepthKeepTheOrderTheSceneGaveThem) {
     row.push_back({{"template", "Templates/Tile"}, {"name", "T" + std::to_string(i)}, {"position", {(i % 6) * 1.4 - 3.5, 0, 3}}});
   }
   LevelScene scene;
-  scene.WriteWorld(0, {{"name", "Row"}, {"children", row}});
+  scene.WriteWorld(0, {{"name", "Row"}, {"children", testsupport::CrowdScene::WithAnEnd(row)}});
   GameManager& gm = scene.Start();
   ASSERT_EQ(gm.tiles.size(), 25u);
   EXPECT_EQ(gm.tiles[0]->gameObject().name(), "RootTile");
   for (int i = 0; i < 24; ++i) EXPECT_EQ(gm.tiles[static_cast<std::size_t>(i) + 1]->gameObject().name(), "T" + std::to_string(i));
+}
+
+nlohmann::json ShippedWorld0() {
+  return nlohmann::json::parse(std::ifstream(kAssets / "Levels" / "World0.json"));
+}
+
+// The first child of the world's root with that tag.
+nlohmann::json& Tagged(nlohmann::json& world, const std::string& tag) {
+  for (auto& child : world["children"]) {
+    if (child.value("tag", "") == tag) return child;
+  }
+  ADD_FAILURE() << "no " << tag;
+  return world;
+}
+
+void EraseTagged(nlohmann::json& world, const std::string& tag) {
+  auto& children = world["children"];
+  for (auto it = children.begin(); it != children.end(); ++it) {
+    if (it->value("tag", "") == tag) {
+      children.erase(it);
+      return;
+    }
+  }
+}
+
+// Each of these once loaded and then ran for ever, crashed or asked for gigabytes; each is now
+// turned away at load with exit code 2's kind of error: the file, the object, the field.
+TEST(GameManagerStartUp, WorldsAndScenesThatCouldNeverEndAreTurnedAwayAtLoad) {
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json& world)> breakWorld;  // null: the shipped world
+    nlohmann::json manager = nlohmann::json::object();
+    nlohmann::json crowd = nlohmann::json::object();
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {"no flag", [](nlohmann::json& w) { EraseTagged(w, "Flag"); }, {}, {}, {"World0.json", "\"Flag\""}},
+      {"a flag with no collider", [](nlohmann::json& w) { Tagged(w, "Flag")["components"] = nlohmann::json::array(); },
+       {}, {}, {"World0.json", "/World0/Flag", "no collider"}},
+      {"no ship", [](nlohmann::json& w) { EraseTagged(w, "Ship"); }, {}, {}, {"World0.json", "\"Ship\""}},
+      {"a ship without its component", [](nlohmann::json& w) { Tagged(w, "Ship").erase("components"); },
+       {}, {}, {"World0.json", "/World0/PirateShip", "no Ship component"}},
+      {"a tile with no collider",
+       [](nlohmann::json& w) { w["children"].push_back({{"name", "Bare"}, {"components", {{{"type", "Tile"}}}}}); },
+       {}, {}, {"World0.json", "/World0/Bare", "collider"}},
+      {"a character without an agent",
+       [](nlohmann::json& w) { w["children"].push_back({{"name", "Loner"}, {"components", {{{"type", "Human"}}}}}); },
+       {}, {}, {"World0.json", "/World0/Loner", "NavMeshAgent"}},
+      {"a number beyond a double", [](nlohmann::json& w) { Tagged(w, "Flag")["position"] = "HUGE"; }, {}, {},
+       {"World0.json", "line 1", "number overflow"}},
+      {"a crowd that never moves", nullptr, {}, {{"speed", 0}}, {"Main.json", "Player", "'speed'"}},
+      {"a crowd past the flag in one frame", nullptr, {}, {{"speed", 40}}, {"World0.json", "/World0/Flag", "one frame"}},
+      {"no crowd", nullptr, {{"player", nullptr}}, {}, {"Main.json", "GameManager", "'player'", "must be set"}},
+      {"no camera rig", nullptr, {{"racerCamera", nullptr}}, {}, {"'racerCamera'", "must be set"}},
+      {"no character template", nullptr, {{"humanPrefab", nullptr}}, {}, {"'humanPrefab'", "must be set"}},
+      {"a pool of ten million", nullptr, {{"humansCapacity", 10000000}}, {}, {"'humansCapacity'", "from 0 to 1000"}},
+      {"a negative merge time", nullptr, {{"mergeTimeWithEnemyTile", -1}}, {}, {"'mergeTimeWithEnemyTile'", "got -1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto orEmpty = [](const nlohmann::json& j) { return j.is_null() ? nlohmann::json::object() : j; };
+    LevelScene scene(orEmpty(c.manager), orEmpty(c.crowd));
+    if (c.breakWorld) {
+      nlohmann::json world = ShippedWorld0();
+      c.breakWorld(world);
+      std::string text = world.dump();
+      // JSON cannot hold 1e400, so it is written into the text.
+      if (const auto at = text.find("\"HUGE\""); at != std::string::npos) text.replace(at, 6, "[0, 0, 1e400]");
+      scene.WriteWorld(0, nlohmann::json());
+      std::ofstream(scene.root / "Levels" / "World0.json") << text;
+    }
+    try {
+      scene.Start();
+      ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+      for (const std::string& fragment : c.mentions) EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(GameManagerFlow, ASecondStartDoesNothing) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
@@ -191,6 +195,61 @@ TEST_F(AssetsTest, BrokenFilesGiveErrorsNamingFileObjectAndField) {
   engine.resources().SetRoot(GRIDSWARMER_FIXTURES_DIR "/broken-scene");
   EXPECT_THROW(engine.LoadSceneNow("Main"), AssetError);
   EXPECT_EQ(engine.objects().size(), count);
+}
+
+// Values each of which once crashed, hung or exhausted memory: out of a field's declared range,
+// beyond what a number or the nesting can hold, or a file that is no file.
+TEST(AssetsLimits, ValuesBeyondWhatAFieldTakesAreLoadErrorsQuotedShort) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("gridswarmer-limits-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Templates");
+  auto object = [](const std::string& components) {
+    return R"({"name": "Thing", "components": [)" + components + "]}";
+  };
+  std::string deep = R"({"name": "Thing")";
+  for (int i = 0; i < 100; ++i) deep += R"(, "children": [{"name": "Inner")";
+  for (int i = 0; i < 100; ++i) deep += "}]";
+  deep += "}";
+  const std::string longName(5000, 'W');
+  struct Case {
+    const char* name;
+    std::string text;  // empty: a link to /dev/zero
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {"agent radius 0", object(R"({"type": "NavMeshAgent", "radius": 0})"),
+       {"/Thing NavMeshAgent", "'radius'", "expected a value from 0.001 to 100, got 0"}},
+      {"negative box", object(R"({"type": "BoxCollider", "size": [1, -2, 1]})"), {"'size'", "at least 0, got -2"}},
+      {"int beyond int64", object(R"({"type": "MeshFilter", "segments": 18446744073709551615})"),
+       {"'segments'", "out of range"}},
+      {"too few segments", object(R"({"type": "MeshFilter", "segments": 2})"), {"'segments'", "from 3 to 256"}},
+      {"float beyond float", object(R"({"type": "NavMeshAgent", "speed": 1e39})"), {"'speed'", "out of range"}},
+      {"beyond a double", object(R"({"type": "NavMeshAgent", "speed": 1e400})"), {"line 1", "number overflow"}},
+      {"children 100 deep", deep, {"line 1", "nested deeper than 64 levels"}},
+      {"a long unknown type", object(R"({"type": ")" + longName + R"("})"), {"unknown component type 'WWW"}},
+      {"a long bad layer", R"({"name": "Thing", "layer": ")" + longName + R"("})", {"'layer'", "WWW..."}},
+      {"a link to a device", "", {"Templates/Bad.json", "not a regular file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine{EngineSettings{root.string(), "", 0}};
+    fs::remove(root / "Templates" / "Bad.json");
+    if (c.text.empty()) {
+      fs::create_symlink("/dev/zero", root / "Templates" / "Bad.json");
+    } else {
+      std::ofstream(root / "Templates" / "Bad.json") << c.text;
+    }
+    try {
+      engine.resources().LoadTemplate("Templates/Bad");
+      ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+      const std::string what = e.what();
+      for (const std::string& fragment : c.mentions) EXPECT_NE(what.find(fragment), std::string::npos) << what;
+      EXPECT_LT(what.size(), 300u) << what;
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

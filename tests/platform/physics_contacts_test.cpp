@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -418,3 +420,59 @@ TEST_F(PhysicsContacts, HandlersMayChangeTheSceneDuringDelivery) {
 }
 
 }  // namespace
+
+// Spheres piled densely and shuffled a little every step, a few of them big enough to reach
+// over much of the pile: every pair that begins to overlap is heard once, in creation order,
+// exactly as a check of every pair against every other finds it.
+TEST_F(PhysicsContacts, ADensePileHearsEveryPairThatBeginsAndNoOther) {
+  constexpr int kSmall = 300;
+  constexpr float kClear = 2e-3f;  // no pair is left this close to touching, where rounding decides
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  struct Ball {
+    SceneObject* obj;
+    Vec3 centre;
+    float radius;
+  };
+  std::vector<Ball> balls;
+  for (int i = 0; i < kSmall + 3; ++i) {
+    const bool big = i % 100 == 50;
+    const float radius = big ? 6.0f : 0.05f + 0.2f * unit(random);
+    balls.push_back({&Sphere("s" + std::to_string(i), Vec3(0), radius), Vec3(0), radius});
+  }
+  const auto overlap = [](const Ball& a, const Ball& b) { return glm::length(a.centre - b.centre) < a.radius + b.radius; };
+  const auto clear = [&](std::size_t i) {
+    for (std::size_t j = 0; j < balls.size(); ++j) {
+      if (j != i && std::abs(glm::length(balls[i].centre - balls[j].centre) - balls[i].radius - balls[j].radius) < kClear) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<std::vector<bool>> before(balls.size(), std::vector<bool>(balls.size(), false));
+  for (int step = 0; step < 6; ++step) {
+    SCOPED_TRACE(step);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+      do {
+        balls[i].centre = Vec3(4 * unit(random), 0.5f * unit(random), 4 * unit(random));
+        if (balls[i].radius > 1) balls[i].centre.x += 9;  // the big ones reach in from the side
+      } while (!clear(i));
+      balls[i].obj->transform().SetPosition(balls[i].centre);
+    }
+    Journal expected;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+      for (std::size_t j = i + 1; j < balls.size(); ++j) {
+        const bool now = overlap(balls[i], balls[j]);
+        if (now && !before[i][j]) {
+          expected.push_back(balls[i].obj->name() + "<" + balls[j].obj->name());
+          expected.push_back(balls[j].obj->name() + "<" + balls[i].obj->name());
+        }
+        before[i][j] = now;
+      }
+    }
+    heard.clear();
+    Step();
+    EXPECT_GT(expected.size(), 100u);  // the pile is dense
+    EXPECT_EQ(heard, expected);
+  }
+}

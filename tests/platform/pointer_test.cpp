@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/files/files.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -271,6 +273,12 @@ TEST(SdlPointer, FlipsYScalesTouchesAndCountsOnePointer) {
        {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f), Finger(SDL_FINGERUP, 1, 0.1f, 0.5f)},
          {true, false, true, {10, 100}}},
         {{Finger(SDL_FINGERDOWN, 2, 0.375f, 0.5f)}, {true, true, false, {37.5f, 100}}}}},
+      {"what lies off the window is held at its edge",
+       {{{MouseButton(SDL_MOUSEBUTTONDOWN, -500, 900)}, {true, true, false, {0, 0}}},
+        {{MouseMotion(100000, -7)}, {false, true, false, {100, 200}}},
+        {{MouseButton(SDL_MOUSEBUTTONUP, 30, 50)}, {false, false, true, {30, 150}}},
+        {{Finger(SDL_FINGERDOWN, 3, 3e38f, std::numeric_limits<float>::quiet_NaN())}, {true, true, false, {100, 200}}},
+        {{Finger(SDL_FINGERUP, 3, -std::numeric_limits<float>::infinity(), 2.0f)}, {false, false, true, {0, 0}}}}},
       {"a finger down again after its lift was lost starts a new touch",
        {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f)}, {true, true, false, {10, 100}}},
         {{Finger(SDL_FINGERDOWN, 1, 0.375f, 0.5f)}, {true, true, true, {37.5f, 100}}}}},

@@ -98,7 +98,7 @@ TEST(UiAssets, BrokenHudFilesAreLoadErrorsThatSayWhatIsWrong) {
       {"zero reference size", R"("referenceResolution": [1080, 1920])", R"("referenceResolution": [0, 1920])",
        "Canvas on 'Hud': referenceResolution must be a positive width and height"},
       {"missing sprite", R"("sprite": "")", R"("sprite": "Sprites/None")", "Sprites/None.png: missing or unreadable (Image on 'Bar')"},
-      {"broken font", R"("font": "fonts/DejaVuSans-Bold")", R"("font": "fonts/Broken")", "fonts/Broken.ttf: not a TrueType font (Text on 'Level')"},
+      {"broken font", R"("font": "fonts/DejaVuSans-Bold")", R"("font": "fonts/Broken")", "fonts/Broken.ttf: not a usable TrueType font: too short for a font (Text on 'Level')"},
       {"zero font size", R"("fontSize": 60)", R"("fontSize": 0)", "Text on 'Level': fontSize and minFontSize must be positive"},
       {"misspelt field", R"("cornerRadius")", R"("cornerRadious")", "field 'cornerRadious': unknown field"},
   };

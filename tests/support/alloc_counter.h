@@ -3,6 +3,7 @@
 // steady game allocates nothing per frame.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace testsupport {
 
@@ -10,11 +11,10 @@ namespace testsupport {
 class AllocationCounter {
  public:
   AllocationCounter();
-  ~AllocationCounter();
   std::size_t count() const;
 
  private:
-  std::size_t start_;
+  std::uint64_t start_;
 };
 
 }  // namespace testsupport

@@ -29,6 +29,25 @@ class CrowdScene {
     return {{"template", "Templates/Tile"}, {"name", name}, {"position", {x, 0, z}}, {"overrides", {{"Tile", tile}}}};
   }
 
+  /// `children`, with a flag and a ship far beyond the board when they have none: a world
+  /// without them is turned away at load, since it could never end.
+  static nlohmann::json WithAnEnd(const nlohmann::json& children) {
+    bool flag = false, ship = false;
+    for (const auto& child : children) {
+      flag = flag || child.value("tag", "") == "Flag";
+      ship = ship || child.value("tag", "") == "Ship";
+    }
+    nlohmann::json all = children;
+    if (!flag) {
+      all.push_back({{"name", "FarFlag"}, {"tag", "Flag"}, {"position", {0, 0, 1000}},
+                     {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {14, 2, 0.6}}}}}});
+    }
+    if (!ship) {
+      all.push_back({{"name", "FarShip"}, {"tag", "Ship"}, {"position", {0, 0, 1100}}, {"components", {{{"type", "Ship"}}}}});
+    }
+    return all;
+  }
+
   /// Starts the scene over a world holding `children`, with `worldComponents` on its root.
   explicit CrowdScene(const nlohmann::json& children, std::uint64_t seed = 1,
                       const nlohmann::json& worldComponents = nlohmann::json::array()) {
@@ -42,8 +61,9 @@ class CrowdScene {
     fs::create_directory_symlink(fs::canonical(assets / "Templates"), root_ / "Templates");
     fs::create_directory_symlink(fs::canonical(assets / "fonts"), root_ / "fonts");
     fs::create_directory_symlink(fs::canonical(assets / "Scenes"), root_ / "Scenes");
+    const nlohmann::json finished = WithAnEnd(children);
     for (const char* name : {"World0", "World1", "World2"}) {
-      const nlohmann::json world{{"name", name}, {"components", worldComponents}, {"children", children}};
+      const nlohmann::json world{{"name", name}, {"components", worldComponents}, {"children", finished}};
       std::ofstream(root_ / "Levels" / (std::string(name) + ".json")) << world.dump();
     }
 
