@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 libglx-mesa0 libgl1
+  clang libclang-rt-14-dev
 )
 
 missing=()

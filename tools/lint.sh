@@ -33,7 +33,8 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 sources=()
 for f in "${changed[@]}"; do
-  [[ "$f" == *.cpp ]] && sources+=("$f")
+  # Sources the release build does not compile (fuzz targets) have no compile command to lint with.
+  [[ "$f" == *.cpp ]] && grep -qF "$PWD/$f\"" "$build/compile_commands.json" && sources+=("$f")
 done
 for f in "${sources[@]}"; do
   out=$(clang-tidy -p "$build" --quiet "$f" 2>/dev/null) && continue

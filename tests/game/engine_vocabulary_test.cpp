@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -39,37 +39,39 @@ std::vector<std::string> GameNames() {
   return names;
 }
 
-bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool WordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Whether `word` stands in `line` as a whole word, as written: Detour's "tile" of a navigation
-// mesh is no game's "Tile", and `dtTileRef` holds no word "Tile".
-bool HasWord(const std::string& line, const std::string& word) {
-  for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-    const bool startsWord = at == 0 || !WordChar(line[at - 1]);
-    const bool endsWord = at + word.size() == line.size() || !WordChar(line[at + word.size()]);
-    if (startsWord && endsWord) return true;
+// The first of `names` that `line` holds as a whole word; empty when none.
+std::string WholeWordIn(const std::string& line, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      const bool startsWord = at == 0 || !WordCharacter(line[at - 1]);
+      const std::size_t end = at + name.size();
+      if (startsWord && (end == line.size() || !WordCharacter(line[end]))) return name;
+    }
   }
-  return false;
+  return {};
 }
 
 TEST(EngineVocabulary, NoGameNameInThePlatformSources) {
   const std::vector<std::string> names = GameNames();
   ASSERT_FALSE(names.empty());
-  std::string report;
+  // Whole words, as written: Detour's "tile" of a navigation mesh is no game's "Tile".
+  std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(GRIDSWARMER_SOURCE_DIR "/platform")) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      for (const std::string& name : names) {
-        if (HasWord(line, name)) {
-          report += entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) + ": " +
-                    name + "\n";
-        }
+      if (const std::string word = WholeWordIn(line, names); !word.empty()) {
+        found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) +
+                        ": " + word);
       }
     }
   }
-  EXPECT_TRUE(report.empty()) << report;
+  std::string report;
+  for (const std::string& f : found) report += f + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 }  // namespace
