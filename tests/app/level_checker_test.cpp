@@ -123,7 +123,7 @@ TEST(LevelChecker, AWorldThatDoesNotLoadOrIsNeverReachedFails) {
   folder.Write(3, ShippedWorld0());
   EXPECT_NE(Failures(folder.Inspect(1)).find("does not load:"), std::string::npos) << Failures(folder.Inspect(1));
   fs::remove(folder.root / "Levels" / "World1.json");
-  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: the worlds before it stop at World1"), std::string::npos)
+  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: World1 is missing, and the levels go round before reaching it"), std::string::npos)
       << Failures(folder.Inspect(3));
 }
 
