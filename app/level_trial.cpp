@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
@@ -48,16 +48,27 @@ bool Fighting() {
          (GameManager::mode() == GameManager::Mode::CAPTURE || GameManager::mode() == GameManager::Mode::ATTACK);
 }
 
+// "World12.json" -> 12; -1 for any other name, leading zeros ("World01.json") included, since
+// the game would never load that file.
+int WorldNumber(std::string_view file) {
+  constexpr std::string_view kPrefix = "World", kSuffix = ".json";
+  if (file.size() <= kPrefix.size() + kSuffix.size() || !file.starts_with(kPrefix) || !file.ends_with(kSuffix)) return -1;
+  const std::string_view digits = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
+  if (digits.size() > 6 || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
+  int number = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return error == std::errc() && end == digits.data() + digits.size() ? number : -1;
+}
+
 }  // namespace
 
 std::vector<int> LevelWorldsOnDisk(const std::string& assetsDir) {
   std::vector<int> worlds;
-  static const std::regex name("World(0|[1-9][0-9]{0,5})\\.json");
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(assetsDir) / "Levels", ec)) {
-    std::smatch m;
-    const std::string file = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && std::regex_match(file, m, name)) worlds.push_back(std::stoi(m[1]));
+    if (const int number = WorldNumber(entry.path().filename().string()); number >= 0 && entry.is_regular_file(ec)) {
+      worlds.push_back(number);
+    }
   }
   std::sort(worlds.begin(), worlds.end());
   return worlds;
