@@ -1,5 +1,5 @@
 # The two commands: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps build build-game build-asan test-asan check-levels bench clean
+.PHONY: run test deps build build-game build-asan test-asan test-tsan fuzz check-levels bench clean
 
 PRESET ?= release
 WERROR := $(if $(CI),ON,OFF)
@@ -38,6 +38,24 @@ test-asan: build-asan
 # Every level world loaded, checked and played by the bot and adversarial fingers; exit 1 on a fault.
 check-levels: build
 	$(APP) --check-levels
+
+# The tests that drive the analytics writer thread, under ThreadSanitizer; only the test binary is built.
+TSAN_TESTS := GameAnalytics|FBAnalytics
+test-tsan: deps
+	@cmake --preset tsan -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
+	@cmake --build --preset tsan --target gridswarmer_tests
+	ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# Each libFuzzer target for FUZZ_SECONDS over its seeds in fuzz/corpus/ (clang; only the fuzz targets are built).
+FUZZ_SECONDS ?= 180
+FUZZERS := save_fuzz input_script_fuzz asset_fuzz font_fuzz
+fuzz: deps
+	@cmake --preset fuzz -DGRIDSWARMER_WERROR=OFF > /dev/null
+	@cmake --build --preset fuzz --target $(FUZZERS)
+	@tools/run-fuzzer.sh build/fuzz/fuzz/save_fuzz fuzz/corpus/save $(FUZZ_SECONDS)
+	@tools/run-fuzzer.sh build/fuzz/fuzz/input_script_fuzz fuzz/corpus/input_script $(FUZZ_SECONDS)
+	@tools/run-fuzzer.sh build/fuzz/fuzz/asset_fuzz fuzz/corpus/asset $(FUZZ_SECONDS)
+	@tools/run-fuzzer.sh build/fuzz/fuzz/font_fuzz fuzz/corpus/font $(FUZZ_SECONDS) assets/fonts
 
 bench: build
 	build/$(PRESET)/bench/gridswarmer_bench

@@ -89,7 +89,8 @@ void DevOverlay::EndFrame(double realSeconds, bool drawn) {
 }
 
 void DevOverlay::Draw() {
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+  // Below the HUD's top bar, so the level, the coins and the pause button stay in sight.
+  ImGui::SetNextWindowPos(ImVec2(8, 0.12f * ImGui::GetIO().DisplaySize.y), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.7f);
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |

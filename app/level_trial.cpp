@@ -48,14 +48,18 @@ bool Fighting() {
          (GameManager::mode() == GameManager::Mode::CAPTURE || GameManager::mode() == GameManager::Mode::ATTACK);
 }
 
-// "World12.json" -> 12; -1 for any other name, leading zeros ("World01.json") included, since
-// the game would never load that file.
+}  // namespace
+
+namespace {
+
+// The number N of a file named "World<N>.json" (no sign, no leading zero, at most six digits);
+// -1 for any other name.
 int WorldNumber(std::string_view file) {
   constexpr std::string_view kPrefix = "World", kSuffix = ".json";
   if (file.size() <= kPrefix.size() + kSuffix.size() || !file.starts_with(kPrefix) || !file.ends_with(kSuffix)) return -1;
   const std::string_view digits = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
   if (digits.size() > 6 || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
-  int number = -1;
+  int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   return error == std::errc() && end == digits.data() + digits.size() ? number : -1;
 }
@@ -66,9 +70,8 @@ std::vector<int> LevelWorldsOnDisk(const std::string& assetsDir) {
   std::vector<int> worlds;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(assetsDir) / "Levels", ec)) {
-    if (const int number = WorldNumber(entry.path().filename().string()); number >= 0 && entry.is_regular_file(ec)) {
-      worlds.push_back(number);
-    }
+    const int number = WorldNumber(entry.path().filename().string());
+    if (number >= 0 && entry.is_regular_file(ec)) worlds.push_back(number);
   }
   std::sort(worlds.begin(), worlds.end());
   return worlds;

@@ -44,7 +44,7 @@ const char* UsageText() {
          "  --data-dir DIR        folder for the save file and the analytics log\n"
          "  --seed N              seed of the shared random generator\n"
          "  --frames N            stop after N frames\n"
-         "  --seconds S           stop after S seconds of game time\n"
+         "  --seconds S           stop after S seconds of game time (time paused included)\n"
          "  --input FILE          scripted pointer: JSON lines {\"frame\":N,\"pointer\":\"down|move|up\",\"x\":PX,\"y\":PY}\n"
          "  --bot                 the built-in player plays\n"
          "  --levels N            with --bot: stop after N levels have ended\n"

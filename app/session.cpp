@@ -132,7 +132,9 @@ bool Session::Finished(long frames) const {
   if (engine_->quitRequested()) return true;
   if (options_.frames && frames >= *options_.frames) return true;
   if (bot_ && options_.levels && bot_->levelsEnded() >= *options_.levels) return true;
-  return options_.seconds && engine_->time().time + 1e-9 >= *options_.seconds;
+  // Time spent paused counts too: a run left paused still stops.
+  const platform::TimeState& t = engine_->time();
+  return options_.seconds && t.time + t.pausedTime + 1e-9 >= *options_.seconds;
 }
 
 bool Session::WriteDump() {

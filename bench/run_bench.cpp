@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "bench/shipped_scene.h"
@@ -16,11 +18,19 @@ using benchsupport::ShippedScene;
 
 namespace {
 
-// The shipped scene over a board of `boardTiles` empty tiles far ahead of the crowd, with a
+// The shipped scene over the first world with its board swapped for `boardTiles` empty tiles
+// far ahead of the crowd, and its flag and ship moved beyond any run the benchmarks time; with a
 // humans pool of `humans`.
 ShippedScene RunScene(int boardTiles, int humans) {
-  return ShippedScene("runbench", {{"humansCapacity", humans}},
-                      {{"name", "World0"}, {"children", EmptyBoard(boardTiles)}});
+  nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(std::filesystem::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
+  nlohmann::ordered_json children = EmptyBoard(boardTiles);
+  for (auto& child : world["children"]) {
+    if (child.contains("template")) continue;  // the shipped board and its obstacles
+    child["position"][2] = child["position"][2].get<double>() + 5000;
+    children.push_back(child);
+  }
+  world["children"] = children;
+  return ShippedScene("runbench", {{"humansCapacity", humans}}, world);
 }
 
 void BM_CaptureFrame(benchmark::State& state) {

@@ -130,7 +130,9 @@ void Player::AttachTile(Tile& newTile, Tile* /*playerTile*/) {
   tiles.emplace_back(&newTile);
   GameManager::SetLayerRecursively(&newTile.gameObject(), GameLayers::Tile);
   RebuildNavMesh();
-  platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
+  if (platform::Trace::Enabled()) {
+    platform::Trace::Event("capture", {{"row", newTile.row}, {"col", newTile.col}, {"tile", newTile.gameObject().name()}});
+  }
   GameAudio::Of().Capture();
 
   if (newTile.PowerX() > 0) WakeMultipliedHumans(newTile);
@@ -277,10 +279,9 @@ void Player::OnHitObstacle(Tile& hitTile) {
   platform::Log::Info("humans count: " + std::to_string(victims.size()));
   for (Human* victim : victims) Lose(*victim, *tile);
   UpdatePlayersCount();
-  platform::Trace::Event("knockout", {{"row", tile->row},
-                                      {"col", tile->col},
-                                      {"lost", victims.size()},
-                                      {"rescued", rescued}});
+  if (platform::Trace::Enabled()) {
+    platform::Trace::Event("knockout", {{"row", tile->row}, {"col", tile->col}, {"lost", victims.size()}, {"rescued", rescued}});
+  }
   GameAudio::Of().KnockOut();
 }
 

@@ -147,7 +147,9 @@ void Tile::OnTriggerEnter(platform::Collider& other) {
       if (Player* crowd = parent->gameObject().GetComponent<Player>()) crowd->AttachTile(*this, crowdTile);
       Show(arrow, false);
       Show(portalFx, false);
-      if (powerxTxt) powerxTxt->gameObject().SetActive(false);
+      // An enemy tile never joins the formation: its enemies stay on it, and so does their count
+      // (hiding the text alone left its red backing blank).
+      if (powerxTxt && !enemyTile) powerxTxt->gameObject().SetActive(false);
       UpdateColor();
     }
     if (enemyTile && crowdTile) obstacleHitEvent.Invoke(*crowdTile);

@@ -8,9 +8,9 @@
 
 namespace game {
 
-/// The most copies one pool may hold: many times what a level uses, and little enough that a
-/// mistyped capacity cannot take the device's memory.
-inline constexpr int kMaxPoolCapacity = 1000;
+/// The most copies one pool may hold: many times what a level uses (the engine is measured with
+/// crowds of 1200), and little enough that a mistyped capacity cannot take the device's memory.
+inline constexpr int kMaxPoolCapacity = 2000;
 
 /// Its own object is the parent of every waiting copy.
 class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> {

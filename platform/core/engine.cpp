@@ -246,6 +246,7 @@ void Engine::SampleInput() {
 void Engine::PausedTick(double realDeltaSeconds) {
   time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
   time_.deltaTime = 0;
+  time_.pausedTime += realDeltaSeconds;
   profile_.Begin();
   SampleInput();
   RunPhase(Phase::Interface);

@@ -25,6 +25,8 @@ void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
   sink_(line);
 }
 
+bool Trace::Enabled() { return Engine::Current().trace().enabled(); }
+
 void Trace::Event(std::string_view event, const nlohmann::ordered_json& fields) {
   Engine::Current().trace().Emit(event, fields);
 }

@@ -8,6 +8,7 @@ struct TimeState {
   double time = 0;              // scaled game time at the start of this frame, seconds
   double realtime = 0;          // real time since the engine started, seconds
   double fixedTime = 0;         // scaled time of the physics steps run so far
+  double pausedTime = 0;        // real time spent in paused frames (see Engine::SetPaused)
   float deltaTime = 0;          // this frame's scaled time
   float unscaledDeltaTime = 0;  // this frame's real time, uncapped
   float fixedDeltaTime = 1.0f / 60.0f;   // physics step, usually 1/60

@@ -22,6 +22,9 @@ class Trace {
   /// Sends {"frame":N,"t":S,"event":event, ...fields}.
   void Emit(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
+  /// Whether the current engine's trace has a sink: callers check it before building the
+  /// fields, so a run without --trace builds no JSON at all.
+  static bool Enabled();
   /// Emits through the current engine.
   static void Event(std::string_view event, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 

@@ -12,9 +12,7 @@ constexpr float kAxisTolerance = 1e-4f;  // relative: how far off an axis a box 
 constexpr float kWeld = 1e-3f;           // face edges this close are one edge (float noise of transforms)
 constexpr float kEmpty = -std::numeric_limits<float>::infinity();
 
-struct Face {
-  float x0, x1, z0, z1, top;
-};
+using Face = GridCells::Face;
 
 bool OnGrid(const WalkableBox& box, Face& face) {
   const Vec3 ax(box.toWorld[0]), ay(box.toWorld[1]), az(box.toWorld[2]);
@@ -50,8 +48,7 @@ int BreakIndex(const std::vector<float>& breaks, float v) {
 bool GridCells::Covered(int i, int k) const { return height[Index(i, k)] != kEmpty; }
 
 bool GridCells::Fill(std::span<const WalkableBox> boxes) {
-  std::vector<Face> faces;
-  faces.reserve(boxes.size());
+  faces.clear();
   for (const WalkableBox& box : boxes) {
     Face f;
     if (!OnGrid(box, f)) return false;

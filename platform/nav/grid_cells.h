@@ -34,6 +34,12 @@ struct GridCells {
   std::vector<float> height;  // per cell, row by row; −∞ when empty
   float lowest = 0;
   float highest = 0;
+
+  /// A box's top face.
+  struct Face {
+    float x0, x1, z0, z1, top;
+  };
+  std::vector<Face> faces;  // Fill's working list, kept so that filling again reuses its memory
 };
 
 }  // namespace platform

@@ -28,9 +28,11 @@ struct GridPoint {
 };
 
 // Covered cells at one height merge into rows of runs, and runs of equal extent in consecutive
-// rows into rectangles: a formation of equal tiles becomes a single polygon.
-std::vector<Rect> MergeCells(const GridCells& g) {
-  std::vector<Rect> rects, open, next;
+// rows into rectangles: a formation of equal tiles becomes a single polygon. `open` and `next`
+// are scratch.
+void MergeCells(const GridCells& g, std::vector<Rect>& rects, std::vector<Rect>& open, std::vector<Rect>& next) {
+  rects.clear();
+  open.clear();
   for (int k = 0; k < g.nz; ++k) {
     next.clear();
     for (int i = 0; i < g.nx;) {
@@ -54,26 +56,27 @@ std::vector<Rect> MergeCells(const GridCells& g) {
     open.swap(next);
   }
   rects.insert(rects.end(), open.begin(), open.end());
-  return rects;
 }
 
+// The rectangles of one build and who owns each cell. Kept between builds, with its scratch,
+// so that rebuilding reuses the memory.
 class PolygonMesh {
  public:
-  PolygonMesh(const GridCells& grid, float climb) : g_(grid), climb_(climb), owner_(grid.height.size(), -1) {}
-
-  void Build() {
-    rects_ = MergeCells(g_);
+  void Build(const GridCells& grid, float climb) {
+    g_ = &grid;
+    climb_ = climb;
+    owner_.assign(grid.height.size(), -1);
+    MergeCells(grid, rects_, open_, next_);
     Own();
     // A rectangle bordering many others needs a vertex wherever a neighbour's corner meets its
     // sides; past Detour's limit it falls back to its cells, which never need any.
-    std::vector<std::size_t> crowded;
     for (;;) {
-      crowded.clear();
+      crowded_.clear();
       for (std::size_t r = 0; r < rects_.size(); ++r) {
-        if (Outline(rects_[r]).size() > kMaxVerts) crowded.push_back(r);
+        if (Outline(rects_[r], outline_) > kMaxVerts) crowded_.push_back(r);
       }
-      if (crowded.empty()) return;
-      for (std::size_t r : crowded) {
+      if (crowded_.empty()) return;
+      for (std::size_t r : crowded_) {
         const Rect big = rects_[r];
         rects_[r] = {big.i0, big.i0 + 1, big.k0, big.k0 + 1, big.height};
         for (int k = big.k0; k < big.k1; ++k) {
@@ -88,11 +91,12 @@ class PolygonMesh {
 
   const std::vector<Rect>& rects() const { return rects_; }
 
-  // The rectangle's corners and junctions, clockwise seen from above (as Detour's portals
-  // expect): along the far side (+z) to +x, down the +x side, back along the near side, up.
-  std::vector<GridPoint> Outline(const Rect& r) const {
-    std::vector<GridPoint> points;
-    std::vector<int> cuts;
+  // The rectangle's corners and junctions into `points`, clockwise seen from above (as
+  // Detour's portals expect): along the far side (+z) to +x, down the +x side, back along the
+  // near side, up. Returns how many.
+  std::size_t Outline(const Rect& r, std::vector<GridPoint>& points) {
+    points.clear();
+    std::vector<int>& cuts = cuts_;
     points.push_back({r.i0, r.k1});
     Cuts(r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k1); }, true, cuts);
     for (int i : cuts) points.push_back({i, r.k1});
@@ -105,7 +109,7 @@ class PolygonMesh {
     points.push_back({r.i0, r.k0});
     Cuts(r.k0, r.k1, [&](int k) { return Neighbour(r, r.i0 - 1, k); }, false, cuts);
     for (int k : cuts) points.push_back({r.i0, k});
-    return points;
+    return points.size();
   }
 
   // The rectangle across the edge from `a` to `b` of an outline, or -1.
@@ -121,15 +125,15 @@ class PolygonMesh {
     std::fill(owner_.begin(), owner_.end(), -1);
     for (std::size_t r = 0; r < rects_.size(); ++r) {
       for (int k = rects_[r].k0; k < rects_[r].k1; ++k) {
-        for (int i = rects_[r].i0; i < rects_[r].i1; ++i) owner_[g_.Index(i, k)] = static_cast<int>(r);
+        for (int i = rects_[r].i0; i < rects_[r].i1; ++i) owner_[g_->Index(i, k)] = static_cast<int>(r);
       }
     }
   }
 
   // The rectangle owning cell (i, k) if it is walkable from `r` (a step within the climb).
   int Neighbour(const Rect& r, int i, int k) const {
-    if (i < 0 || k < 0 || i >= g_.nx || k >= g_.nz) return -1;
-    const int o = owner_[g_.Index(i, k)];
+    if (i < 0 || k < 0 || i >= g_->nx || k >= g_->nz) return -1;
+    const int o = owner_[g_->Index(i, k)];
     if (o < 0 || std::abs(rects_[o].height - r.height) > climb_) return -1;
     return o;
   }
@@ -150,21 +154,46 @@ class PolygonMesh {
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
-  const GridCells& g_;
-  float climb_;
+  const GridCells* g_ = nullptr;
+  float climb_ = 0;
   std::vector<int> owner_;
   std::vector<Rect> rects_;
+  std::vector<Rect> open_, next_;
+  std::vector<std::size_t> crowded_;
+  std::vector<GridPoint> outline_;
+  std::vector<int> cuts_;
 };
 
 }  // namespace
 
-GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out) {
-  out = NavMeshData();
+struct GridMeshBuilder::Scratch {
   GridCells grid;
+  PolygonMesh mesh;
+  std::vector<GridPoint> outline;
+  std::vector<std::uint16_t> verts;
+  std::vector<std::pair<std::size_t, std::uint16_t>> vertexOf;  // (corner, y) → vertex, searched from the back
+  std::vector<std::uint16_t> firstAtCorner;
+  std::vector<std::uint16_t> polys;
+  std::vector<std::uint16_t> flags;
+  std::vector<std::uint8_t> areas;
+};
+
+GridMeshBuilder::GridMeshBuilder() : scratch_(std::make_unique<Scratch>()) {}
+GridMeshBuilder::~GridMeshBuilder() = default;
+
+GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out) {
+  GridMeshBuilder builder;
+  return builder.Build(boxes, settings, out);
+}
+
+GridBuild GridMeshBuilder::Build(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out) {
+  out = NavMeshData();
+  Scratch& s = *scratch_;
+  GridCells& grid = s.grid;
   if (!grid.Fill(boxes)) return GridBuild::OffGrid;
   if (grid.empty()) return GridBuild::Done;
-  PolygonMesh mesh(grid, settings.climb);
-  mesh.Build();
+  PolygonMesh& mesh = s.mesh;
+  mesh.Build(grid, settings.climb);
 
   // Detour stores vertices in 16-bit steps from the mesh's corner: size the step to the extent.
   const float bmin[3] = {grid.xs.front(), grid.lowest, grid.zs.front()};
@@ -174,9 +203,12 @@ GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSetti
   auto quantize = [step](float v, float origin) { return static_cast<std::uint16_t>(std::lround((v - origin) / step)); };
 
   // Polygons at one height share corner vertices; a corner between heights gets one per height.
-  std::vector<std::uint16_t> verts;
-  std::vector<std::pair<std::size_t, std::uint16_t>> vertexOf;  // (corner, y) → vertex, searched from the back
-  std::vector<std::uint16_t> firstAtCorner(static_cast<std::size_t>(grid.nx + 1) * (grid.nz + 1), kNone);
+  std::vector<std::uint16_t>& verts = s.verts;
+  auto& vertexOf = s.vertexOf;
+  std::vector<std::uint16_t>& firstAtCorner = s.firstAtCorner;
+  verts.clear();
+  vertexOf.clear();
+  firstAtCorner.assign(static_cast<std::size_t>(grid.nx + 1) * (grid.nz + 1), kNone);
   auto vertexAt = [&](GridPoint p, std::uint16_t y) -> std::uint16_t {
     const std::size_t corner = static_cast<std::size_t>(p.k) * (grid.nx + 1) + p.i;
     std::uint16_t& first = firstAtCorner[corner];
@@ -195,9 +227,11 @@ GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSetti
   };
 
   const std::vector<Rect>& rects = mesh.rects();
-  std::vector<std::uint16_t> polys(rects.size() * 2 * kMaxVerts, kNone);
+  std::vector<std::uint16_t>& polys = s.polys;
+  polys.assign(rects.size() * 2 * kMaxVerts, kNone);
+  std::vector<GridPoint>& outline = s.outline;
   for (std::size_t r = 0; r < rects.size(); ++r) {
-    const std::vector<GridPoint> outline = mesh.Outline(rects[r]);
+    mesh.Outline(rects[r], outline);
     const std::uint16_t y = quantize(rects[r].height, bmin[1]);
     std::uint16_t* p = &polys[r * 2 * kMaxVerts];
     const int n = static_cast<int>(outline.size());
@@ -210,8 +244,10 @@ GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSetti
   }
 
   const int polyCount = static_cast<int>(rects.size());
-  std::vector<std::uint16_t> flags(polyCount, 1);
-  std::vector<std::uint8_t> areas(polyCount, 0);
+  std::vector<std::uint16_t>& flags = s.flags;
+  std::vector<std::uint8_t>& areas = s.areas;
+  flags.assign(static_cast<std::size_t>(polyCount), 1);
+  areas.assign(static_cast<std::size_t>(polyCount), 0);
   dtNavMeshCreateParams params{};
   params.verts = verts.data();
   params.vertCount = static_cast<int>(verts.size() / 3);

@@ -8,6 +8,7 @@
 // more than the climb. No voxels, no contour tracing: the cost grows with the number of faces,
 // not their area, and a formation of equal tiles is a single polygon.
 
+#include <memory>
 #include <span>
 
 #include "platform/nav/nav_mesh_data.h"
@@ -22,7 +23,24 @@ enum class GridBuild {
   Failed,   ///< more cells than Detour can hold in one tile
 };
 
-/// Builds the mesh from the boxes' top faces (see above).
+/// Builds meshes from the boxes' top faces (see above), keeping its working memory from one
+/// build to the next: a surface rebuilt as the formation changes allocates only when its mesh
+/// grows past any it built before.
+class GridMeshBuilder {
+ public:
+  GridMeshBuilder();
+  ~GridMeshBuilder();
+  GridMeshBuilder(const GridMeshBuilder&) = delete;
+  GridMeshBuilder& operator=(const GridMeshBuilder&) = delete;
+
+  GridBuild Build(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out);
+
+ private:
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+};
+
+/// One build by a builder of its own.
 GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out);
 
 }  // namespace platform

@@ -63,7 +63,8 @@ void NavMeshSurface::Build() {
   NavMeshData data;
   bool built = false;
   if (method_ == Method::Grid) {
-    switch (BuildGridMesh(boxes_, settings, data)) {
+    if (!gridBuilder_) gridBuilder_ = std::make_unique<GridMeshBuilder>();
+    switch (gridBuilder_->Build(boxes_, settings, data)) {
       case GridBuild::Done: built = true; break;
       case GridBuild::OffGrid: built = BuildVoxelMesh(boxes_, settings, data); break;
       case GridBuild::Failed: break;

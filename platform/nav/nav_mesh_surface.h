@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace platform {
 
 struct WalkableBox;
+class GridMeshBuilder;
 
 class NavMeshSurface final : public ComponentOf<NavMeshSurface, Component> {
  public:
@@ -68,6 +70,7 @@ class NavMeshSurface final : public ComponentOf<NavMeshSurface, Component> {
   float agentHeight_ = 1.0f;
   float voxelSize_ = 0.1f;
   std::vector<WalkableBox> boxes_;  // kept between builds so rebuilding reuses the memory
+  std::unique_ptr<GridMeshBuilder> gridBuilder_;  // made at the first build, likewise kept
 };
 
 }  // namespace platform

@@ -63,13 +63,52 @@ int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
 
 }  // namespace
 
+// Room for the partners a character in a crowd usually touches, made with the proxy so that
+// steady play rarely grows the lists.
+constexpr std::size_t kUsualPartners = 8;
+
 ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
   pose.setIdentity();
   aabbMin.setZero();
   aabbMax.setZero();
+  metBefore.reserve(kUsualPartners);
+  metNow.reserve(kUsualPartners);
 }
 
 ColliderProxy::~ColliderProxy() = default;
+
+bool ColliderProxy::Fits(const Collider& c) const {
+  switch (c.shape()) {
+    case ColliderShape::Box: return shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    case ColliderShape::Sphere: return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    case ColliderShape::Capsule:
+      return shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+             static_cast<const btCapsuleShape&>(*shape).getUpAxis() == AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
+  }
+  return false;
+}
+
+void ColliderProxy::Reuse(Collider& c) {
+  collider = &c;
+  order = c.creationIndex();
+  retiredShape.reset();
+  pose.setIdentity();
+  aabbMin.setZero();
+  aabbMax.setZero();
+  scale = Vec3(0);
+  poseChanges = kNoTransformPose;
+  poseCenter = Vec3(0);
+  bodyOwner = nullptr;
+  ownerBodyChanges = 0;
+  drives = nullptr;
+  mode = Mode::QueryOnly;
+  appliedMass = 0;
+  writtenPosition = Vec3(0);
+  writtenRotation = Quat(1, 0, 0, 0);
+  metBefore.clear();
+  metNow.clear();
+  pairMark = 0;
+}
 
 btTransform ColliderProxy::PoseFromTransform() const {
   const Transform& t = collider->transform();

@@ -33,6 +33,11 @@ struct ColliderProxy {
   ColliderProxy(const ColliderProxy&) = delete;
   ColliderProxy& operator=(const ColliderProxy&) = delete;
 
+  /// Whether this proxy's shape can serve `c` (same kind of shape, a capsule along the same axis).
+  bool Fits(const Collider& c) const;
+  /// Takes this spare proxy, out of the simulation, over for `c`: as if made anew for it, with
+  /// its shape, simulation body and lists keeping their memory.
+  void Reuse(Collider& c);
   /// The shape's world pose as the collider's transform stands now.
   btTransform PoseFromTransform() const;
   /// Resizes the shape if the collider's size fields or its world scale changed (a capsule whose

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <unordered_map>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/body_dynamics.h"
 #include "platform/physics/collider.h"
@@ -26,6 +28,36 @@ void RouteBulletAllocations() {
 }
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
+
+// The objects carrying a body, sorted by address: found by a binary search, and bodies coming
+// and going (pooled characters) cost no allocation once the list has held as many.
+class BodyOwners {
+ public:
+  bool empty() const { return owners_.empty(); }
+  RigidBody* Find(const SceneObject* obj) const {
+    auto it = LowerBound(obj);
+    return it != owners_.end() && it->first == obj ? it->second : nullptr;
+  }
+  bool contains(const SceneObject* obj) const { return Find(obj) != nullptr; }
+  /// False when the object has a body already.
+  bool Insert(const SceneObject* obj, RigidBody* body) {
+    auto it = LowerBound(obj);
+    if (it != owners_.end() && it->first == obj) return false;
+    owners_.insert(it, {obj, body});
+    return true;
+  }
+  void Erase(const SceneObject* obj) {
+    auto it = LowerBound(obj);
+    if (it != owners_.end() && it->first == obj) owners_.erase(it);
+  }
+
+ private:
+  using Entry = std::pair<const SceneObject*, RigidBody*>;
+  std::vector<Entry>::const_iterator LowerBound(const SceneObject* obj) const {
+    return std::lower_bound(owners_.begin(), owners_.end(), obj, [](const Entry& e, const SceneObject* o) { return std::less<>()(e.first, o); });
+  }
+  std::vector<Entry> owners_;
+};
 
 ColliderProxy::Mode WantedMode(const ColliderProxy& p) {
   if (p.drives && !p.drives->isKinematic()) return ColliderProxy::Mode::Dynamic;
@@ -162,8 +194,11 @@ struct PhysicsWorld::Impl {
   BodyDynamics dynamics;
   TriggerPairs pairs;
   std::vector<std::unique_ptr<ColliderProxy>> proxies;  // in the order they were enabled
+  // Proxies of disabled colliders, out of the simulation, kept for the next colliders enabled:
+  // pooled characters coming and going in play then make no shapes, bodies or lists.
+  std::vector<std::unique_ptr<ColliderProxy>> spare;
   std::vector<RigidBody*> bodies;
-  std::unordered_map<const SceneObject*, RigidBody*> owners;  // objects carrying a body
+  BodyOwners owners;
   std::uint64_t bodyChanges = 0;                              // grows as bodies join or leave `owners`
   bool bodiesChanged = false;
   std::vector<ContactPair> began;
@@ -222,7 +257,16 @@ std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); 
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;
-  auto proxy = std::make_unique<ColliderProxy>(collider);
+  std::unique_ptr<ColliderProxy> proxy;
+  auto& spare = impl_->spare;
+  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& p) { return p->Fits(collider); }); fit != spare.rend()) {
+    proxy = std::move(*fit);
+    *fit = std::move(spare.back());
+    spare.pop_back();
+    proxy->Reuse(collider);
+  } else {
+    proxy = std::make_unique<ColliderProxy>(collider);
+  }
   collider.shapeChanged_ = true;
   proxy->RefreshShape();
   proxy->SetPoseFromTransform();
@@ -231,8 +275,8 @@ void PhysicsWorld::Add(Collider& collider) {
   impl_->pairs.Add(*proxy);
   impl_->proxies.push_back(std::move(proxy));
   // Only a body on the collider's own object may take it as its shape.
-  if (auto owner = impl_->owners.find(&collider.gameObject()); owner != impl_->owners.end()) {
-    owner->second->driverStale_ = true;
+  if (RigidBody* owner = impl_->owners.Find(&collider.gameObject())) {
+    owner->driverStale_ = true;
     impl_->bodiesChanged = true;
   }
 }
@@ -249,11 +293,13 @@ void PhysicsWorld::Remove(Collider& collider) {
   }
   collider.proxy_ = nullptr;
   auto& proxies = impl_->proxies;
-  proxies.erase(std::find_if(proxies.begin(), proxies.end(), [proxy](const auto& p) { return p.get() == proxy; }));
+  auto it = std::find_if(proxies.begin(), proxies.end(), [proxy](const auto& p) { return p.get() == proxy; });
+  impl_->spare.push_back(std::move(*it));
+  proxies.erase(it);
 }
 
 void PhysicsWorld::Add(RigidBody& body) {
-  if (!impl_->owners.try_emplace(&body.gameObject(), &body).second) {
+  if (!impl_->owners.Insert(&body.gameObject(), &body)) {
     impl_->engine.log().Write(LogLevel::Error, "'" + body.gameObject().name() + "' has more than one RigidBody; only the first counts");
     return;
   }
@@ -264,8 +310,7 @@ void PhysicsWorld::Add(RigidBody& body) {
 }
 
 void PhysicsWorld::Remove(RigidBody& body) {
-  auto it = impl_->owners.find(&body.gameObject());
-  if (it == impl_->owners.end() || it->second != &body) return;
+  if (impl_->owners.Find(&body.gameObject()) != &body) return;
   if (ColliderProxy* driver = body.driver_) {
     if (driver->mode == ColliderProxy::Mode::Dynamic) {
       impl_->dynamics.Apply(*driver, driver->collider->isTrigger() ? ColliderProxy::Mode::QueryOnly : ColliderProxy::Mode::Solid,
@@ -274,7 +319,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
     driver->drives = nullptr;
     body.driver_ = nullptr;
   }
-  impl_->owners.erase(it);
+  impl_->owners.Erase(&body.gameObject());
   ++impl_->bodyChanges;
   std::erase(impl_->bodies, &body);
   impl_->bodiesChanged = true;

@@ -24,15 +24,25 @@ constexpr std::size_t kMaxFontBytes = std::size_t{16} << 20;
 }  // namespace
 
 struct Font::Impl {
-  std::vector<unsigned char> data;  // stbtt_fontinfo points into it
+  std::vector<std::uint8_t> data;  // stbtt_fontinfo points into it
   stbtt_fontinfo info{};
 };
 
-Font::Font(std::string file) : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
+namespace {
+
+std::vector<std::uint8_t> ReadFont(const std::string& file) {
   std::string why;
-  const std::optional<std::string> text = files::ReadAllText(file_, &why, kMaxFontBytes);
-  if (!text) throw AssetError(file_ + ": missing or unreadable font (" + why + ")");
-  impl_->data.assign(text->begin(), text->end());
+  const std::optional<std::string> text = files::ReadAllText(file, &why, kMaxFontBytes);
+  if (!text) throw AssetError(file + ": missing or unreadable font (" + why + ")");
+  return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+}  // namespace
+
+Font::Font(std::string file) : Font(file, ReadFont(file)) {}
+
+Font::Font(std::string name, std::vector<std::uint8_t> data) : file_(std::move(name)), impl_(std::make_unique<Impl>()) {
+  impl_->data = std::move(data);
   // stb_truetype trusts every offset in the file; it only sees one that has been checked.
   if (const std::string problem = TrueTypeProblem(impl_->data); !problem.empty()) {
     throw AssetError(file_ + ": not a usable TrueType font: " + problem);

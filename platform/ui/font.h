@@ -24,6 +24,8 @@ class Font {
  public:
   /// Reads `file`; throws AssetError naming it when it is missing or not a TrueType font.
   explicit Font(std::string file);
+  /// A font already in memory; `name` stands for its file in messages.
+  Font(std::string name, std::vector<std::uint8_t> data);
   ~Font();
   /// Not copyable: the glyph cache keys on the font's address.
   Font(const Font&) = delete;

@@ -104,6 +104,11 @@ TEST(TileContacts, ACrowdTileCapturesAnOrdinaryTileOnceAndAnEnemyTileKnocksOutTh
   ASSERT_EQ(crowd.tiles.size(), 1u);  // B0 went, the root stayed
   EXPECT_EQ(crowd.tiles[0].Get(), &root);
   EXPECT_EQ(s.Events("capture").size(), 1u);
+  // The captured ordinary tile's multiplier is paid out; the enemy tile's count still stands
+  // over the enemies it keeps.
+  EXPECT_FALSE(b0.powerxTxt->gameObject().activeInHierarchy());
+  EXPECT_TRUE(enemy.powerxTxt->gameObject().activeInHierarchy());
+  EXPECT_EQ(enemy.powerxTxt->text(), std::to_string(enemy.Humans().size()));
 }
 
 TEST(TileContacts, ATileNotOnTheCrowdOnlyBecomesCaptured) {

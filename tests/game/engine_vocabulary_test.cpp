@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -39,23 +39,33 @@ std::vector<std::string> GameNames() {
   return names;
 }
 
+bool WordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The first of `names` that `line` holds as a whole word; empty when none.
+std::string WholeWordIn(const std::string& line, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      const bool startsWord = at == 0 || !WordCharacter(line[at - 1]);
+      const std::size_t end = at + name.size();
+      if (startsWord && (end == line.size() || !WordCharacter(line[end]))) return name;
+    }
+  }
+  return {};
+}
+
 TEST(EngineVocabulary, NoGameNameInThePlatformSources) {
   const std::vector<std::string> names = GameNames();
   ASSERT_FALSE(names.empty());
-  std::string alternatives;
-  for (const std::string& name : names) alternatives += (alternatives.empty() ? "" : "|") + name;
   // Whole words, as written: Detour's "tile" of a navigation mesh is no game's "Tile".
-  const std::regex gameWord("\\b(" + alternatives + ")\\b");
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(GRIDSWARMER_SOURCE_DIR "/platform")) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      std::smatch m;
-      if (std::regex_search(line, m, gameWord)) {
+      if (const std::string word = WholeWordIn(line, names); !word.empty()) {
         found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) +
-                        ": " + m.str());
+                        ": " + word);
       }
     }
   }

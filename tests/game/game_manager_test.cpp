@@ -275,7 +275,7 @@ TEST(GameManagerStartUp, WorldsAndScenesThatCouldNeverEndAreTurnedAwayAtLoad) {
       {"no crowd", nullptr, {{"player", nullptr}}, {}, {"Main.json", "GameManager", "'player'", "must be set"}},
       {"no camera rig", nullptr, {{"racerCamera", nullptr}}, {}, {"'racerCamera'", "must be set"}},
       {"no character template", nullptr, {{"humanPrefab", nullptr}}, {}, {"'humanPrefab'", "must be set"}},
-      {"a pool of ten million", nullptr, {{"humansCapacity", 10000000}}, {}, {"'humansCapacity'", "from 0 to 1000"}},
+      {"a pool of ten million", nullptr, {{"humansCapacity", 10000000}}, {}, {"'humansCapacity'", "from 0 to 2000"}},
       {"a negative merge time", nullptr, {{"mergeTimeWithEnemyTile", -1}}, {}, {"'mergeTimeWithEnemyTile'", "got -1"}},
   };
   for (const Case& c : cases) {
@@ -385,6 +385,15 @@ TEST(GameManagerFlow, CoinsLandedAfterAWinReachTheFileWithTheLastJewelOrWhenTheP
   GameManager::CoinLanded();
   scene.engine->LoadSceneNow("Main");
   EXPECT_EQ(savedCoins(), 14);
+  // Quitting in the middle of a won level's shower keeps what has landed as well.
+  GameManager::StartGame();
+  GameManager::JewelThrown();
+  GameManager::JewelThrown();
+  GameManager::GameOver(true);
+  GameManager::PlayerData().coins += 1;
+  GameManager::CoinLanded();
+  scene.engine.reset();
+  EXPECT_EQ(savedCoins(), 15);
 }
 
 TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {

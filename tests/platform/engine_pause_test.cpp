@@ -49,6 +49,7 @@ TEST_F(PausedScene, NothingOfTheGameMovesWhileTheInterfaceRuns) {
   EXPECT_EQ(engine.time().realtime, before.realtime);
   EXPECT_EQ(engine.time().fixedTime, before.fixedTime);
   EXPECT_EQ(engine.time().frameCount, before.frameCount + 30);
+  EXPECT_NEAR(engine.time().pausedTime, 30.0 / 60, 1e-9);
   EXPECT_EQ(counter->updates, updates);
   EXPECT_EQ(counter->fixedUpdates, fixed);
   EXPECT_EQ(counter->taskSteps, steps);

@@ -276,3 +276,39 @@ TEST_F(PhysicsBodies, SteadyStepsAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pooled characters handed out and taken back in play: their colliders are disabled and enabled
+// again, and once every kind has been seen that costs no allocation.
+TEST_F(PhysicsBodies, CollidersComingAndGoingAllocateNothingOnceWarm) {
+  int contacts = 0;
+  SceneObject& tile = engine.CreateObject("tile");
+  tile.AddComponent<BoxCollider>().SetIsTrigger(true);
+  tile.AddComponent<Tally>().count = &contacts;
+  std::vector<SceneObject*> pool;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject& human = engine.CreateObject("human");
+    human.transform().SetPosition(Vec3(0.1f * static_cast<float>(i % 5), 0.2f, 0.1f * static_cast<float>(i / 5)));
+    auto& capsule = human.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.08f);
+    capsule.SetHeight(0.44f);
+    capsule.SetIsTrigger(true);
+    human.AddComponent<RigidBody>().SetIsKinematic(true);
+    pool.push_back(&human);
+  }
+  // Half the pool out, half in, swapping every few steps.
+  auto cycle = [&](int round) {
+    for (std::size_t i = 0; i < pool.size(); ++i) pool[i]->SetActive((i + static_cast<std::size_t>(round)) % 2 == 0);
+    Step(3);
+  };
+  int round = 0;
+  for (; round < 6; ++round) cycle(round);
+  const int heardBefore = contacts;
+  testsupport::AllocationCounter counter;
+  for (; round < 20; ++round) cycle(round);
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_GT(contacts, heardBefore);  // each coming back is heard again
+}
+
+}  // namespace
