@@ -8,6 +8,7 @@
 #include "game/flow/level_world.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -110,8 +111,10 @@ class Player final : public platform::ComponentOf<Player> {
   int Rescue(std::vector<Human*>& victims);
   void Lose(Human& victim, Tile& knockedOut);
   void KeepLeaderOnFormation();
+  bool PressIsOnAButton();
 
   float acceleration_ = 0;
+  std::vector<platform::RaycastResult> pressHits_;  // kept between presses: a tap allocates nothing
   LevelBounds bounds_;
 };
 
