@@ -1,5 +1,5 @@
 # The two commands: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps build build-game build-asan test-asan test-tsan fuzz check-levels bench clean
+.PHONY: run test deps build build-game build-asan test-asan test-tsan fuzz check-levels lint bench clean
 
 PRESET ?= release
 WERROR := $(if $(CI),ON,OFF)
@@ -38,6 +38,12 @@ test-asan: build-asan
 # Every level world loaded, checked and played by the bot and adversarial fingers; exit 1 on a fault.
 check-levels: build
 	$(APP) --check-levels
+
+# The lines and sources changed since LINT_BASE (default: the last commit's own changes) against
+# .clang-format and .clang-tidy.
+LINT_BASE ?= HEAD~1
+lint: build
+	tools/lint.sh $(LINT_BASE)
 
 # The tests that drive the analytics writer thread, under ThreadSanitizer; only the test binary is built.
 TSAN_TESTS := GameAnalytics|FBAnalytics

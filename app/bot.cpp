@@ -12,12 +12,12 @@ using platform::Vec3;
 namespace {
 
 constexpr float kHalfTile = 0.7f;
-constexpr float kLookAhead = 5.0f;     // world units ahead of the front row worth dodging
-constexpr float kDeadZone = 0.12f;     // close enough to a tile's column
-constexpr float kWorldMinX = -1.6f;    // the steering's own clamps
+constexpr float kLookAhead = 5.0f;   // world units ahead of the front row worth dodging
+constexpr float kDeadZone = 0.12f;   // close enough to a tile's column
+constexpr float kWorldMinX = -1.6f;  // the steering's own clamps
 constexpr float kWorldMaxX = 4.0f;
-constexpr int kTapEvery = 8;           // frames between taps in the power phase: a quick human's 7.5 a second
-constexpr long kEndScreenPause = 90;   // frames the bot looks at an end screen before tapping
+constexpr int kTapEvery = 8;          // frames between taps in the power phase: a quick human's 7.5 a second
+constexpr long kEndScreenPause = 90;  // frames the bot looks at an end screen before tapping
 
 struct Formation {
   float minX = std::numeric_limits<float>::max();

@@ -14,7 +14,7 @@ namespace app {
 
 /// How one level the bot played went.
 struct LevelSummary {
-  int level = 0;         ///< the level's number as the HUD shows it, 1 for the first
+  int level = 0;  ///< the level's number as the HUD shows it, 1 for the first
   bool won = false;
   double seconds = 0;    ///< game time from the start of play to the end screen
   float coins = 0;       ///< coins the level brought in

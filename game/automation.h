@@ -24,9 +24,9 @@ class Obstacle;
 
 /// One cell of the crowd's formation.
 struct CrowdTileView {
-  int row = 0;                    ///< 0 is the root tile's row; further rows lie towards -z
-  int col = 0;                    ///< negative to the left of the root tile
-  platform::Vec3 position{0};     ///< world position of the tile's centre
+  int row = 0;                      ///< 0 is the root tile's row; further rows lie towards -z
+  int col = 0;                      ///< negative to the left of the root tile
+  platform::Vec3 position{0};       ///< world position of the tile's centre
   platform::Vec3 localPosition{0};  ///< its place in the crowd's own frame
 };
 
@@ -58,9 +58,9 @@ struct GameSnapshot {
   float recordCoins = 0;
   std::string world;  ///< the level world loaded, e.g. "Levels/World2"
   bool hasUi = false;
-  std::string screen;  ///< the visible panel, e.g. "MENU_PANEL"; "" when none is shown
-  std::string hudLevel;  ///< the level label as shown
-  std::string hudCoins;  ///< the coin counter as shown
+  std::string screen;     ///< the visible panel, e.g. "MENU_PANEL"; "" when none is shown
+  std::string hudLevel;   ///< the level label as shown
+  std::string hudCoins;   ///< the coin counter as shown
   float hudProgress = 0;  ///< the level bar, 0 to 1
   float hudPower = 0;     ///< the power meter, 0 to 1
   /// Every HUD element's rectangle on the screen, in pixels from the bottom left, by name.

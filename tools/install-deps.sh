@@ -8,6 +8,7 @@ packages=(
   libbullet-dev librecast-dev
   nlohmann-json3-dev libglm-dev libstb-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format clang-tidy
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 libglx-mesa0 libgl1
   clang libclang-rt-14-dev
 )

@@ -1,5 +1,7 @@
 #pragma once
 /// The crowd: its formation of tiles, its leader and members, and the level world it scrolls.
+/// Despite its name, `Player` is the crowd on the board, not the person playing; and the crowd
+/// never moves forward: the level world scrolls towards it and is shifted sideways to steer.
 
 #include <optional>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "game/flow/level_world.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -22,11 +25,11 @@ class Player final : public platform::ComponentOf<Player> {
 
   float speed = 10;  ///< forward scroll of the world, units per second; steering runs at half
   platform::TaskHandle ctrlCor;  ///< the steering task
-  bool pressed = false;
+  bool pressed = false;          ///< the steering finger is down
   std::vector<platform::Ref<Tile>> tiles;  ///< the formation in attach order; the root tile first
   platform::Ref<Human> playerCharacter;    ///< the leader
   std::vector<platform::Ref<Human>> playerCharacters;  ///< the members, in joining order
-  platform::Ref<platform::Transform> world;
+  platform::Ref<platform::Transform> world;            ///< the level world, which moves while the crowd stands
   platform::Ref<platform::Text> playerCountTxt;
   platform::Ref<platform::Text> playerCountTxt2;
   platform::Ref<platform::Transform> arrow;
@@ -34,18 +37,19 @@ class Player final : public platform::ComponentOf<Player> {
   int currentRow = 0;
   float mergeCount = 0;
   TilePosition tilePosition = TilePosition::TOP;
-  bool pirateShipReached = false;
+  bool pirateShipReached = false;  ///< the crowd reached the docked ship: steering and scrolling stop
   platform::Ref<platform::Transform> fightSpot;
   platform::Ref<platform::SceneObject> crown;
   platform::Ref<platform::ParticleSystem> windFx;
-  float deltaAcceleration = 0.1f;
-  float deltaDecelrationSpeed = 0.5f;
+  float deltaAcceleration = 0.1f;              ///< power-meter charge one tap adds (not a motion)
+  float deltaDecelrationSpeed = 0.5f;          ///< charge drained per second without taps
   std::vector<TileLocation> obstacleHitTiles;  ///< holes left by knocked-out tiles
-  float tileCaptureCount = 0;
+  float tileCaptureCount = 0;                  ///< ordinary tiles captured this level (a whole number)
 
   /// The steering's limits and the marker's height, taken from the level world at `Init`.
   const LevelBounds& bounds() const { return bounds_; }
 
+  /// The power meter's charge for the kick, 0 to 1 (not the crowd's acceleration).
   float acceleration() const { return acceleration_; }
   void acceleration(float value) { acceleration_ = value; }
 
@@ -110,8 +114,10 @@ class Player final : public platform::ComponentOf<Player> {
   int Rescue(std::vector<Human*>& victims);
   void Lose(Human& victim, Tile& knockedOut);
   void KeepLeaderOnFormation();
+  bool PressIsOnAButton();
 
   float acceleration_ = 0;
+  std::vector<platform::RaycastResult> pressHits_;  // kept between presses: a tap allocates nothing
   LevelBounds bounds_;
 };
 

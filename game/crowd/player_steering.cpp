@@ -8,6 +8,7 @@
 #include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void Player::Init(platform::Transform& levelWorld, platform::Transform* shipFigh
     leader->Init();
     leader->transform().SetLocalScale(Vec3(GameManager::PlayerSize()));
   }
+  pressHits_.reserve(16);  // so the charge's taps allocate nothing
   ctrlCor = StartTask(HandleControl());
 }
 
@@ -89,15 +91,25 @@ platform::Task Player::HandleControl() {
   }
 }
 
+bool Player::PressIsOnAButton() {
+  platform::EventSystem::current().RaycastAll(platform::Input::pointerPosition(), pressHits_);
+  for (const platform::RaycastResult& hit : pressHits_) {
+    if (hit.gameObject && hit.gameObject->GetComponent<platform::Button>()) return true;
+  }
+  return false;
+}
+
 void Player::Accelerate() {
   float power = acceleration_;
-  if (platform::Input::GetPointerDown()) {
+  // A press on a button (the pause button) is meant for the button, not for the charge.
+  const bool tap = platform::Input::GetPointerDown() && !PressIsOnAButton();
+  if (tap) {
     power += deltaAcceleration;
   } else {
     power -= platform::Time::deltaTime() * deltaDecelrationSpeed;
   }
   acceleration_ = std::clamp(power, 0.0f, 1.0f);
-  if (platform::Input::GetPointerDown()) GameAudio::Of().Tap(acceleration_);
+  if (tap) GameAudio::Of().Tap(acceleration_);
   if (UIManager* ui = GameManager::UI()) ui->UpdateTapTapProgress(acceleration_);
 }
 

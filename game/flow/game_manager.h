@@ -27,6 +27,9 @@ class UIManager;
 class GameManager final : public platform::ComponentOf<GameManager> {
  public:
   enum class Status { NOT_STARTED = 0, STARTED = 1, FAILED = 2, COMPLETED = 3 };
+  /// The phase of a level: CAPTURE is the whole run over the board (steering and capturing),
+  /// ATTACK the fight with the ship's crew, MERGE the crowd folding into its leader, KICK the
+  /// tap-tap power phase and the kick.
   enum class Mode { CAPTURE = 0, ATTACK = 1, MERGE = 2, KICK = 3 };
 
   /// The GameManager of the running scene; set by its start-up sequence.
@@ -81,6 +84,7 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   // and values as their defaults, so a part tested on its own never dereferences nothing.
   static game::Player* Player();
   static UIManager* UI();
+  /// The saved progress record (level and coins), not data about the crowd.
   static game::PlayerData& PlayerData() { return playerData_; }
   static game::RacerCamera* RacerCamera();
   static int TotalTiles();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/clone.h"
+#include "platform/core/contract.h"
 #include "platform/core/platform_components.h"
 
 namespace platform {
@@ -132,6 +133,7 @@ void Engine::UnloadScene() {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+  ENGINE_ASSERT(!ticking_, "LoadSceneNow during a frame removes objects the frame is still visiting; use LoadScene");
   // Read the new scene first: a broken file leaves the running one as it was.
   const std::vector<SceneObject*>& prototypes = resources_.LoadSceneObjects(name);
   UnloadScene();
@@ -178,6 +180,15 @@ void Engine::PhysicsStep() {
 }
 
 void Engine::Tick(double realDeltaSeconds) {
+  ENGINE_ASSERT(!ticking_, "Tick was called from inside a frame");
+  // Down again at the end of the frame, before the scene swap, and when a handler's exception
+  // leaves the frame early.
+  struct Ticking {
+    bool& flag;
+    explicit Ticking(bool& f) : flag(f) { flag = true; }
+    ~Ticking() { flag = false; }
+  };
+  const Ticking ticking(ticking_);
   TimeState& t = time_;
   ++t.frameCount;
   if (paused_) {
@@ -258,6 +269,7 @@ void Engine::PausedTick(double realDeltaSeconds) {
 
 void Engine::EndFrame() {
   FlushDestroyed();
+  ticking_ = false;  // the frame's loops are done: the scene may be swapped now
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();

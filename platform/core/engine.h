@@ -128,7 +128,8 @@ class Engine {
   // --- Scenes --------------------------------------------------------------------------------
   /// Loads "Scenes/<name>" at the end of this frame, replacing every object not kept.
   void LoadScene(std::string name);
-  /// Loads a scene at once (before the first frame). Throws AssetError on a broken file.
+  /// Loads a scene at once (before the first frame, never inside one). Throws AssetError on a
+  /// broken file.
   void LoadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
 
@@ -245,6 +246,7 @@ class Engine {
   bool pauseRequested_ = false;
   bool developmentBuild_;
   bool quitRequested_ = false;
+  bool ticking_ = false;  // inside Tick, before its scene swap
   double physicsAccumulator_ = 0;
 
   ObjectList owned_;  // creation order

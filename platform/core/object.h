@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/core/contract.h"
+
 namespace platform {
 
 /// Shared between an engine object and every `Ref` to it; outlives the object while referenced.
@@ -71,8 +73,15 @@ class Ref {
   ~Ref() { Release(); }
 
   T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// Only on a live target: test the Ref (or use `Get`) wherever the target may have gone.
+  T* operator->() const {
+    ENGINE_ASSERT(Get() != nullptr, "a Ref was dereferenced after its target was removed (or was never set)");
+    return Get();
+  }
+  T& operator*() const {
+    ENGINE_ASSERT(Get() != nullptr, "a Ref was dereferenced after its target was removed (or was never set)");
+    return *Get();
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }

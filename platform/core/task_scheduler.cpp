@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/component.h"
+#include "platform/core/contract.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 
 namespace platform {
@@ -145,6 +147,8 @@ void TaskScheduler::ResumeEndOfFrameWaits() { Drain(endWaits_, false); }
 
 void TaskScheduler::Resume(std::uint32_t slot) {
   Record& r = records_[slot];
+  ENGINE_ASSERT(!r.owner || (r.owner->IsAlive() && !r.owner->destroyPending() && r.owner->gameObject().activeInHierarchy()),
+                "a task was about to resume on a behaviour that is destroyed or inactive");
   r.running = true;
   Handle h = r.handle;
   h.resume();

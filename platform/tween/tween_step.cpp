@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/contract.h"
 #include "platform/core/transform.h"
 #include "platform/tween/tween_record.h"
 #include "platform/tween/tween_runner.h"
@@ -163,6 +164,7 @@ void TweenRunner::Capture(std::uint32_t slot) {
   TweenRecord& r = Record(slot);
   TweenExtras& x = Extras(slot);
   Object* target = r.target.Get();
+  ENGINE_ASSERT(!r.hasTarget || target, "a tween was about to read a target that is gone");
   switch (r.kind) {
     case TweenKind::Float: r.from = Vec4(r.access.number.get(*target)); break;
     case TweenKind::FloatFunction: r.from = Vec4(x.getter()); break;
@@ -187,6 +189,7 @@ void TweenRunner::Capture(std::uint32_t slot) {
 void TweenRunner::Apply(std::uint32_t slot, Object* target, float progress) {
   TweenRecord& r = Record(slot);
   TweenExtras& x = Extras(slot);
+  ENGINE_ASSERT(!r.hasTarget || target, "a tween was about to drive a target that is gone");
   switch (r.kind) {
     case TweenKind::Float: r.access.number.set(*target, Snap(r, Lerp(r.from.x, r.to.x, progress))); break;
     case TweenKind::FloatFunction: x.setter(Snap(r, Lerp(r.from.x, r.to.x, progress))); break;

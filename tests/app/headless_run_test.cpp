@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -66,21 +66,25 @@ TEST_F(HeadlessRun, TheBotDemoEndsWithALinePerLevel) {
   const AppRun run = RunApp("--headless --bot --levels 2 --seed 1 --frames 20000 --data-dir " + (dir / "data").string(), dir);
   ASSERT_EQ(run.code, 0) << run.err;
   std::ifstream out(dir / "stdout.txt");
-  const std::regex level(R"(level (\d+): (won|failed) in (\d+\.\d) s, [+-]\d+ coins \((\d+) in all\))");
   std::vector<int> numbers;
-  std::string total;
+  int total = -1;
   for (std::string line; std::getline(out, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, level)) {
-      numbers.push_back(std::stoi(m[1]));
-      EXPECT_GT(std::stod(m[3]), 1.0) << line;
-      total = m[4];
-    }
+    if (line.rfind("level ", 0) != 0) continue;
+    int number = 0, gained = 0, inAll = 0;
+    char outcome[8] = {};
+    double seconds = 0;
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "level %d: %7s in %lf s, %d coins (%d in all)", &number, outcome, &seconds, &gained, &inAll), 5)
+        << line;
+    EXPECT_TRUE(std::string(outcome) == "won" || std::string(outcome) == "failed") << line;
+    EXPECT_GT(seconds, 1.0) << line;
+    numbers.push_back(number);
+    total = inAll;
   }
   EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
   std::ifstream saved(dir / "data" / "gridswarmer.dat");
   const auto record = nlohmann::json::parse(saved);
-  EXPECT_EQ(std::to_string(record["coins"].get<int>()), total);
+  EXPECT_EQ(record["coins"].get<int>(), total);
 }
 
 TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {

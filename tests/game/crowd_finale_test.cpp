@@ -9,9 +9,11 @@
 #include "game/opponents/big_enemy.h"
 #include "game/opponents/enemy_tower.h"
 #include "game/opponents/ship.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_manager.h"
 #include "platform/input/manual_pointer.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
 #include "support/finale_world.h"
 
 using game::GameManager;
@@ -141,6 +143,35 @@ TEST(CrowdFinale, TheChargedPowerIsHandedToTheTargetsAndTheLeaderFlashesOntoTheD
     EXPECT_NEAR(Across(s.leader().transform().position(), from), 0, 0.05f);
     s.Frames(20);
     EXPECT_NEAR(Across(s.leader().transform().position(), to), 0, 0.05f);
+  }
+}
+
+TEST(CrowdFinale, APressOnAButtonDuringTheChargeIsNoTap) {
+  for (const bool onButton : {false, true}) {
+    SCOPED_TRACE(onButton);
+    FinaleWorld s(FinaleWorld::CrewOf("World0") + 3);
+    platform::ManualPointerSource finger;
+    s.engine->SetPointerSource(&finger);
+    s.Dock();
+    s.Freeze();
+    s.KillCrew();
+    ASSERT_TRUE(s.RunUntil([] { return GameManager::mode() == Mode::KICK; }, 5));
+    // In play, as a player sees it: the HUD with its pause button.
+    GameManager::UI()->SwitchScreen(game::Screen::GAME_PLAY_PANEL);
+    s.Frames(1);
+    ASSERT_EQ(s.crowd().acceleration(), 0);
+    platform::Vec2 at{540, 900};
+    if (onButton) {
+      const platform::Button* pause = game::PauseMenu::Instance->pauseBtn.Get();
+      ASSERT_NE(pause, nullptr);
+      ASSERT_TRUE(pause->gameObject().activeInHierarchy());
+      Vec3 corners[4];
+      pause->gameObject().GetComponent<platform::RectTransform>()->GetWorldCorners(corners);
+      at = platform::Vec2(0.5f * (corners[0] + corners[2]));
+    }
+    finger.Down(at);
+    s.Frames(1);
+    EXPECT_FLOAT_EQ(s.crowd().acceleration(), onButton ? 0.0f : s.crowd().deltaAcceleration);
   }
 }
 

@@ -32,10 +32,10 @@ TEST(LayerNames, RegisteringRefusesTakenNamesAndNumbers) {
   // In order, each against the names left by the ones before.
   const Case cases[] = {
       {"Ground", 8, true},
-      {"Ground", 8, true},    // again, as it is: no change
-      {"Ground", 9, false},   // the name is taken by layer 8
-      {"Water", 8, false},    // layer 8 is taken by "Ground"
-      {"UI", 9, false},       // the engine's own names stay theirs
+      {"Ground", 8, true},   // again, as it is: no change
+      {"Ground", 9, false},  // the name is taken by layer 8
+      {"Water", 8, false},   // layer 8 is taken by "Ground"
+      {"UI", 9, false},      // the engine's own names stay theirs
       {"Water", Layers::Default, false},
       {"", 10, false},
       {"Water", -1, false},
