@@ -224,8 +224,8 @@ void InspectWorld(const std::string& assetsDir, const std::string& dataDir, int 
   const GameManager* gm = GameManager::Instance.Get();
   const std::string expected = "Levels/World" + std::to_string(world);
   if (!gm || gm->worldPath() != expected) {
-    r.failures.push_back("is never played: the worlds before it stop at World" + std::to_string(gm ? gm->noOfLevels : 0) +
-                         " (a number is missing)");
+    r.failures.push_back("is never played: World" + std::to_string(gm ? gm->noOfLevels : 0) +
+                         " is missing, and the levels go round before reaching it");
     return;
   }
   CheckStructure(engine, *gm, r);

@@ -58,7 +58,7 @@ int WorldNumber(std::string_view file) {
   constexpr std::string_view kPrefix = "World", kSuffix = ".json";
   if (file.size() <= kPrefix.size() + kSuffix.size() || !file.starts_with(kPrefix) || !file.ends_with(kSuffix)) return -1;
   const std::string_view digits = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
-  if (digits.size() > 6 || (digits.size() > 1 && digits.front() == '0')) return -1;
+  if (digits.size() > 6 || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
   int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   return error == std::errc() && end == digits.data() + digits.size() ? number : -1;

@@ -99,17 +99,23 @@ BENCHMARK_CAPTURE(BM_FightFrame, 300x60, 300, 60)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_FightFrame, 600x60, 600, 60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FightFrame, 1200x60, 1200, 60)->Unit(benchmark::kMillisecond);
 
-// The program's headless run of one level (`--headless --bot --levels 1`), start-up included,
-// on a fresh data folder each time so it is always the first world. The counters give the
-// allocations of one level by phase, start-up frame apart.
-void BM_HeadlessLevel(benchmark::State& state) {
-  const fs::path data = fs::temp_directory_path() / ("gridswarmer-levelbench-" + std::to_string(::getpid()));
+// `--headless --bot --levels 1 --seed 1 --data-dir DATA`.
+app::Options OneBotLevel(const fs::path& data) {
   app::Options options;
   options.headless = true;
   options.bot = true;
   options.levels = 1;
   options.seed = 1;
   options.dataDir = data.string();
+  return options;
+}
+
+// The program's headless run of one level (`--headless --bot --levels 1`), start-up included,
+// on a fresh data folder each time so it is always the first world. The counters give the
+// allocations of one level by phase, start-up frame apart.
+void BM_HeadlessLevel(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("gridswarmer-levelbench-" + std::to_string(::getpid()));
+  const app::Options options = OneBotLevel(data);
   double gameSeconds = 0;
   double startup = 0;
   app::PhaseAllocations phases;
@@ -156,12 +162,7 @@ BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Each iteration has the bot play the first world to its end first, untimed.
 void BM_LevelReload(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / ("gridswarmer-reloadbench-" + std::to_string(::getpid()));
-  app::Options options;
-  options.headless = true;
-  options.bot = true;
-  options.levels = 1;
-  options.seed = 1;
-  options.dataDir = data.string();
+  const app::Options options = OneBotLevel(data);
   double allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/level_checker.h"
+#include "app/level_trial.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -123,8 +124,18 @@ TEST(LevelChecker, AWorldThatDoesNotLoadOrIsNeverReachedFails) {
   folder.Write(3, ShippedWorld0());
   EXPECT_NE(Failures(folder.Inspect(1)).find("does not load:"), std::string::npos) << Failures(folder.Inspect(1));
   fs::remove(folder.root / "Levels" / "World1.json");
-  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: the worlds before it stop at World1"), std::string::npos)
+  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: World1 is missing, and the levels go round before reaching it"), std::string::npos)
       << Failures(folder.Inspect(3));
+}
+
+TEST(LevelChecker, OnlyFilesTheGameWouldLoadCountAsWorlds) {
+  CheckerFolder folder;
+  for (const char* name : {"World0.json", "World1.json", "World12.json", "World01.json", "World-0.json", "World+3.json",
+                           "World2.json.bak", "Worldx.json", "World.json", "World1234567.json", "world4.json"}) {
+    std::ofstream(folder.root / "Levels" / name) << "{}";
+  }
+  fs::create_directory(folder.root / "Levels" / "World5.json");
+  EXPECT_EQ(app::LevelWorldsOnDisk(folder.root.string()), (std::vector<int>{0, 1, 12}));
 }
 
 TEST(LevelChecker, ARunPrintsARowPerWorldAndFailsOnOneBadWorld) {
