@@ -78,8 +78,8 @@ std::string WorldProblem(const SceneObject& world, float crowdSpeed, const Scene
   const Collider* tileCollider = crowdTile ? crowdTile->GetComponent<Collider>() : nullptr;
   const float overlap = DepthOf(*flagCollider) + (tileCollider ? DepthOf(*tileCollider) : 0.0f);
   if (!(jump < overlap)) {
-    return PathOf(*flag, world) + ": a crowd scrolling at " + std::to_string(crowdSpeed) + " units a second could pass the flag (" +
-           std::to_string(overlap) + " deep with a tile) within one frame";
+    return PathOf(*flag, world) + ": a crowd scrolling at " + std::to_string(crowdSpeed) +
+           " units a second could pass the flag (" + std::to_string(overlap) + " deep with a tile) within one frame";
   }
   return {};
 }

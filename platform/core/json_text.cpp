@@ -66,8 +66,10 @@ std::size_t ByteOfDepth(std::string_view text, int maxDepth) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -106,9 +108,10 @@ std::size_t LineOfByte(std::string_view text, std::size_t byte) {
 
 std::string ShortJson(const Json& value, std::size_t maxChars) {
   // A long string is cut before it is escaped, so a huge value is never copied whole.
-  std::string shown = value.is_string() ? Json(value.get_ref<const std::string&>().substr(0, maxChars + 1)).dump(
-                                              -1, ' ', false, Json::error_handler_t::replace)
-                                        : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string shown =
+      value.is_string()
+          ? Json(value.get_ref<const std::string&>().substr(0, maxChars + 1)).dump(-1, ' ', false, Json::error_handler_t::replace)
+          : value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (shown.size() > maxChars) shown = shown.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
   return shown;
 }

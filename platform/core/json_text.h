@@ -17,14 +17,13 @@ inline constexpr int kMaxJsonDepth = 64;
 
 /// Why a text is not JSON the game reads.
 struct JsonProblem {
-  std::string what;       ///< e.g. "nested deeper than 64 levels", "number overflow parsing '1e400'"
-  std::size_t byte = 0;   ///< how far into the text the problem was found
+  std::string what;      ///< e.g. "nested deeper than 64 levels", "number overflow parsing '1e400'"
+  std::size_t byte = 0;  ///< how far into the text the problem was found
 };
 
 /// `text` as one JSON value, or nullopt with `problem` said. Never throws: not JSON, nesting
 /// deeper than `maxDepth` and numbers beyond a double's range are all problems.
-std::optional<nlohmann::json> ParseJson(std::string_view text, JsonProblem* problem = nullptr,
-                                        int maxDepth = kMaxJsonDepth);
+std::optional<nlohmann::json> ParseJson(std::string_view text, JsonProblem* problem = nullptr, int maxDepth = kMaxJsonDepth);
 
 /// The 1-based line of `text` that holds byte `byte`.
 std::size_t LineOfByte(std::string_view text, std::size_t byte);

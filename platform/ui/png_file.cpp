@@ -33,8 +33,8 @@ std::string ReadPngFile(const std::string& file, UiTexture& out) {
     return files::Exists(file) && reason != std::string::npos ? why.substr(reason + 3) : "missing or unreadable";
   }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
-                                          &w, &h, &channels, 4);
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w,
+                                          &h, &channels, 4);
   if (!pixels) return std::string("not a PNG image (") + stbi_failure_reason() + ")";
   out.width = w;
   out.height = h;

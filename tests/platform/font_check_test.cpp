@@ -87,8 +87,7 @@ TEST(FontCheck, DamagedFontsAreRefusedWithAReason) {
       {"CFF outlines", [](Bytes& b) { std::copy_n("OTTO", 4, b.begin()); }, "CFF"},
       {"no units per em", [](Bytes& b) { Put16(b, TableAt(b, "head") + 18, 0); }, "units per em"},
       {"no horizontal metrics", [](Bytes& b) { Put16(b, TableAt(b, "hhea") + 34, 0); }, "horizontal metrics"},
-      {"more glyphs than metrics or locations",
-       [](Bytes& b) { Put16(b, TableAt(b, "maxp") + 4, 0xffff); }, "too short"},
+      {"more glyphs than metrics or locations", [](Bytes& b) { Put16(b, TableAt(b, "maxp") + 4, 0xffff); }, "too short"},
       {"a glyph beyond its table",
        [](Bytes& b) {
          const bool longLoca = U16(b, TableAt(b, "head") + 50) == 1;
@@ -135,7 +134,8 @@ TEST(FontCheck, WhatPassesTheCheckIsSafeToDraw) {
     }
     if (!TrueTypeProblem(font).empty()) continue;
     ++passed;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
     try {
       Font loaded(file.string());
       GlyphBitmap bitmap;
