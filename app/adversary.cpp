@@ -8,9 +8,9 @@ using platform::Vec2;
 
 namespace {
 
-constexpr long kWeavePeriod = 90;     // frames for one swing there and back: 1.5 s
-constexpr float kDragReach = 0.2f;    // of the screen's width, either side of the press
-constexpr long kStormEvery = 2;       // frames from one tap to the next: 30 taps a second
+constexpr long kWeavePeriod = 90;          // frames for one swing there and back: 1.5 s
+constexpr float kDragReach = 0.2f;         // of the screen's width, either side of the press
+constexpr long kStormEvery = 2;            // frames from one tap to the next: 30 taps a second
 constexpr Vec2 kPauseCorner{0.15f, 0.1f};  // of the screen's width and height, from the top left
 
 }  // namespace
@@ -61,18 +61,10 @@ void Adversary::Sample(long frame, platform::PointerState& state) {
     Press(centre);  // the menu's tap, and for the held plays the start of the drag
   } else {
     switch (play_) {
-      case Play::NO_STEERING:
-        Lift();
-        break;
-      case Play::HOLD_LEFT:
-        Press(centre - Vec2(reach, 0));
-        break;
-      case Play::HOLD_RIGHT:
-        Press(centre + Vec2(reach, 0));
-        break;
-      case Play::WEAVE:
-        Press(centre + Vec2(reach * (n % kWeavePeriod < kWeavePeriod / 2 ? 1.0f : -1.0f), 0));
-        break;
+      case Play::NO_STEERING: Lift(); break;
+      case Play::HOLD_LEFT: Press(centre - Vec2(reach, 0)); break;
+      case Play::HOLD_RIGHT: Press(centre + Vec2(reach, 0)); break;
+      case Play::WEAVE: Press(centre + Vec2(reach * (n % kWeavePeriod < kWeavePeriod / 2 ? 1.0f : -1.0f), 0)); break;
       case Play::WILD_DRAG:
         if (held_ && rng_.Range(0, 30) == 0) {
           Lift();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/level_checker.h"
@@ -22,8 +22,8 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 void PrintLevels(const Bot& bot, std::ostream& out) {
   for (const LevelSummary& l : bot.levels()) {
     char line[128];
-    std::snprintf(line, sizeof line, "level %d: %s in %.1f s, %+.0f coins (%.0f in all)\n", l.level,
-                  l.won ? "won" : "failed", l.seconds, static_cast<double>(l.coins), static_cast<double>(l.totalCoins));
+    std::snprintf(line, sizeof line, "level %d: %s in %.1f s, %+.0f coins (%.0f in all)\n", l.level, l.won ? "won" : "failed",
+                  l.seconds, static_cast<double>(l.coins), static_cast<double>(l.totalCoins));
     out << line;
   }
 }
@@ -36,8 +36,8 @@ int RunHeadless(Session& session) {
     engine.Tick(kHeadlessFrame);
     ++frames;
   }
-  std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene "
-            << engine.sceneName() << ", " << engine.objects().size() << " objects\n";
+  std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene " << engine.sceneName()
+            << ", " << engine.objects().size() << " objects\n";
   if (const Bot* bot = session.bot()) PrintLevels(*bot, std::cout);
   return kExitOk;
 }

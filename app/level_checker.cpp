@@ -61,7 +61,8 @@ bool HasTrigger(const platform::SceneObject& obj) {
   return collider && collider->enabled() && collider->isTrigger();
 }
 
-std::vector<platform::SceneObject*> TaggedUnder(const platform::Engine& engine, const char* tag, const platform::Transform& root) {
+std::vector<platform::SceneObject*> TaggedUnder(const platform::Engine& engine, const char* tag,
+                                                const platform::Transform& root) {
   std::vector<platform::SceneObject*> found;
   for (platform::SceneObject* obj : engine.FindGameObjectsWithTag(tag)) {
     if (obj->transform().IsChildOf(root)) found.push_back(obj);
@@ -124,8 +125,8 @@ void CheckStructure(const platform::Engine& engine, const GameManager& gm, World
     ++ordinary;
     const platform::Vec3 p = world.InverseTransformPoint(tile->transform().position());
     if (p.x < lowestLane || p.x > highestLane) {
-      fail(name + " at x " + Fixed(p.x, 2) + " lies outside the lanes the steering reaches (" + Fixed(lowestLane, 2) +
-           " to " + Fixed(highestLane, 2) + ")");
+      fail(name + " at x " + Fixed(p.x, 2) + " lies outside the lanes the steering reaches (" + Fixed(lowestLane, 2) + " to " +
+           Fixed(highestLane, 2) + ")");
     }
     if (flags.size() == 1 && p.z > flagZ) fail(name + " lies beyond the flag");
   }
@@ -134,7 +135,8 @@ void CheckStructure(const platform::Engine& engine, const GameManager& gm, World
   for (const game::Obstacle* obstacle : engine.FindObjectsOfType<game::Obstacle>(true)) {
     if (!obstacle->transform().IsChildOf(world)) continue;
     ++r.obstacles;
-    if (!HasTrigger(obstacle->gameObject())) fail("obstacle " + obstacle->gameObject().name() + " has no enabled trigger collider");
+    if (!HasTrigger(obstacle->gameObject()))
+      fail("obstacle " + obstacle->gameObject().name() + " has no enabled trigger collider");
   }
 
   if (gm.humansCapacity < extraHumans) {
@@ -170,8 +172,7 @@ double Median(std::vector<double> values) {
 struct ScratchFolder {
   fs::path path;
   explicit ScratchFolder(int world)
-      : path(fs::temp_directory_path() /
-             ("gridswarmer-check-" + std::to_string(::getpid()) + "-" + std::to_string(world))) {
+      : path(fs::temp_directory_path() / ("gridswarmer-check-" + std::to_string(::getpid()) + "-" + std::to_string(world))) {
     fs::create_directories(path);
   }
   ~ScratchFolder() {
@@ -182,9 +183,8 @@ struct ScratchFolder {
 
 // Plays the world once with `finger`; a play that does not end, or shows a label that disagrees
 // with the crowd on the board, is a failure of the world.
-LevelTrialResult Play(const std::string& assetsDir, const fs::path& data, int world, std::uint64_t seed,
-                      const std::string& who, WorldReport& r,
-                      std::function<std::unique_ptr<platform::PointerSource>(platform::Engine&)> finger) {
+LevelTrialResult Play(const std::string& assetsDir, const fs::path& data, int world, std::uint64_t seed, const std::string& who,
+                      WorldReport& r, std::function<std::unique_ptr<platform::PointerSource>(platform::Engine&)> finger) {
   LevelTrialSetup setup;
   setup.assetsDir = assetsDir;
   setup.dataDir = data.string();
@@ -194,7 +194,8 @@ LevelTrialResult Play(const std::string& assetsDir, const fs::path& data, int wo
   setup.finger = std::move(finger);
   LevelTrialResult result = RunLevelTrial(setup);
   const std::string play = who + " on seed " + std::to_string(seed);
-  if (!result.ended) r.failures.push_back(play + " never ended: still in " + result.mode + " after " + Fixed(kTimeLimit, 0) + " s");
+  if (!result.ended)
+    r.failures.push_back(play + " never ended: still in " + result.mode + " after " + Fixed(kTimeLimit, 0) + " s");
   if (!result.countMismatches.empty()) r.failures.push_back(play + ": " + result.countMismatches.front());
   return result;
 }
@@ -267,9 +268,7 @@ WorldReport CheckWorld(const std::string& assetsDir, int world) {
   return r;
 }
 
-std::string ReportHeader() {
-  return "world    tiles  obstacles  crew  bot wins  no input   median s  difficulty  result";
-}
+std::string ReportHeader() { return "world    tiles  obstacles  crew  bot wins  no input   median s  difficulty  result"; }
 
 std::string ReportRow(const WorldReport& r) {
   char text[160];
@@ -277,21 +276,26 @@ std::string ReportRow(const WorldReport& r) {
   const std::string noInput =
       r.noInputPlays ? "won " + std::to_string(r.noInputWins) + "/" + std::to_string(r.noInputPlays) : "-";
   std::snprintf(text, sizeof text, "%-8s %5d %10d %5d %9s  %-9s %9s %11d  %s", ("World" + std::to_string(r.world)).c_str(),
-                r.tiles, r.obstacles, r.crew, bot.c_str(), noInput.c_str(),
-                r.botPlays ? Fixed(r.medianSeconds, 1).c_str() : "-", r.Difficulty(),
-                r.failures.empty() ? "ok" : "FAILED");
+                r.tiles, r.obstacles, r.crew, bot.c_str(), noInput.c_str(), r.botPlays ? Fixed(r.medianSeconds, 1).c_str() : "-",
+                r.Difficulty(), r.failures.empty() ? "ok" : "FAILED");
   return text;
 }
 
 namespace {
 
 nlohmann::json ToJson(const WorldReport& r) {
-  return {{"world", r.world},         {"tiles", r.tiles},
-          {"obstacles", r.obstacles}, {"crew", r.crew},
-          {"botWins", r.botWins},     {"botPlays", r.botPlays},
-          {"noInputWins", r.noInputWins}, {"noInputPlays", r.noInputPlays},
-          {"adversaryLosses", r.adversaryLosses}, {"adversaryPlays", r.adversaryPlays},
-          {"medianSeconds", r.medianSeconds},     {"failures", r.failures}};
+  return {{"world", r.world},
+          {"tiles", r.tiles},
+          {"obstacles", r.obstacles},
+          {"crew", r.crew},
+          {"botWins", r.botWins},
+          {"botPlays", r.botPlays},
+          {"noInputWins", r.noInputWins},
+          {"noInputPlays", r.noInputPlays},
+          {"adversaryLosses", r.adversaryLosses},
+          {"adversaryPlays", r.adversaryPlays},
+          {"medianSeconds", r.medianSeconds},
+          {"failures", r.failures}};
 }
 
 WorldReport FromJson(const nlohmann::json& j) {

@@ -13,7 +13,7 @@ namespace app {
 /// What the checker found about one world.
 struct WorldReport {
   int world = 0;
-  int tiles = 0;      ///< board tiles, enemy tiles included
+  int tiles = 0;  ///< board tiles, enemy tiles included
   int obstacles = 0;
   int crew = 0;
   int botWins = 0, botPlays = 0;

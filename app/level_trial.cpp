@@ -58,7 +58,8 @@ int WorldNumber(std::string_view file) {
   constexpr std::string_view kPrefix = "World", kSuffix = ".json";
   if (file.size() <= kPrefix.size() + kSuffix.size() || !file.starts_with(kPrefix) || !file.ends_with(kSuffix)) return -1;
   const std::string_view digits = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
-  if (digits.size() > 6 || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0')) return -1;
+  if (digits.size() > 6 || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
+    return -1;
   int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   return error == std::errc() && end == digits.data() + digits.size() ? number : -1;
@@ -80,8 +81,8 @@ std::vector<int> LevelWorldsOnDisk(const std::string& assetsDir) {
 LevelTrialResult RunLevelTrial(const LevelTrialSetup& setup) {
   LevelTrialResult result;
   std::string why;
-  if (!platform::files::WriteAllText(setup.dataDir + "/gridswarmer.dat",
-                                     "{\"level\":" + std::to_string(setup.level) + "}", &why)) {
+  if (!platform::files::WriteAllText(setup.dataDir + "/gridswarmer.dat", "{\"level\":" + std::to_string(setup.level) + "}",
+                                     &why)) {
     result.mode = "no save could be written: " + why;
     return result;
   }
@@ -118,9 +119,8 @@ LevelTrialResult RunLevelTrial(const LevelTrialSetup& setup) {
     const int labelled = Labelled(*crowd);
     const int onBoard = OnBoard(engine, *crowd);
     if (labelled != onBoard && result.countMismatches.size() < kMismatchesKept) {
-      result.countMismatches.push_back("frame " + std::to_string(frame) + " in " +
-                                       GameManager::ModeName(GameManager::mode()) + ": label " +
-                                       std::to_string(labelled) + ", on the board " + std::to_string(onBoard));
+      result.countMismatches.push_back("frame " + std::to_string(frame) + " in " + GameManager::ModeName(GameManager::mode()) +
+                                       ": label " + std::to_string(labelled) + ", on the board " + std::to_string(onBoard));
     }
   }
   result.seconds = engine.time().time - startedAt;

@@ -20,8 +20,8 @@ bool ParseNumber(std::string_view text, T& out) {
 bool ParseScreen(std::string_view text, int& w, int& h) {
   const auto x = text.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 &&
-         w <= 16384 && h <= 16384;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 16384 &&
+         h <= 16384;
 }
 
 // A scene is named, not pathed: letters, digits, '_' and '-' only, so the name can never leave
@@ -73,10 +73,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     static const std::set<std::string> kFlags{"--headless", "--bot", "--verbose", "--overlay", "--check-levels", "--help", "-h"};
-    static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",     "--seconds",
-                                               "--input",    "--levels", "--trace",     "--dump",
-                                               "--screenshot", "--screen", "--assets", "--scene",
-                                               "--safe-area-top"};
+    static const std::set<std::string> kValued{"--data-dir", "--seed",  "--frames",       "--seconds",    "--input",
+                                               "--levels",   "--trace", "--dump",         "--screenshot", "--screen",
+                                               "--assets",   "--scene", "--safe-area-top"};
     const bool flag = kFlags.count(arg) > 0;
     if (!flag && !kValued.count(arg)) return fail("unknown option '" + arg + "' (see --help)");
     if (arg != "--screenshot" && !seen.insert(arg).second) return fail(arg + " is given twice");
@@ -122,8 +121,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       const auto colon = value.find(':');
       ScreenshotRequest shot;
-      if (colon == std::string::npos || !ParseNumber(std::string_view(value).substr(0, colon), shot.frame) ||
-          shot.frame < 0 || colon + 1 >= value.size()) {
+      if (colon == std::string::npos || !ParseNumber(std::string_view(value).substr(0, colon), shot.frame) || shot.frame < 0 ||
+          colon + 1 >= value.size()) {
         return fail("--screenshot expects FRAME:FILE, got '" + value + "'");
       }
       shot.file = value.substr(colon + 1);

@@ -16,8 +16,8 @@ struct ScreenshotRequest {
 
 struct Options {
   bool headless = false;
-  std::string dataDir;                 // "" : the platform's per-user data folder
-  std::optional<std::uint64_t> seed;   // none: a fresh seed, written to the trace
+  std::string dataDir;                // "" : the platform's per-user data folder
+  std::optional<std::uint64_t> seed;  // none: a fresh seed, written to the trace
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string inputFile;
@@ -27,12 +27,12 @@ struct Options {
   std::string dumpFile;
   std::vector<ScreenshotRequest> screenshots;
   std::optional<int> screenWidth, screenHeight;
-  int safeAreaTop = 0;                 // headless: pixels hidden at the top by a notch
-  std::string assetsDir;               // "" : the shipped assets
-  std::string scene = "Main";          // assets/Scenes/<scene>.json
-  bool verbose = false;                // info lines of the log on stdout
-  bool overlay = false;                // the developer overlay, shown from the start
-  bool checkLevels = false;            // check every level world and print the table
+  int safeAreaTop = 0;         // headless: pixels hidden at the top by a notch
+  std::string assetsDir;       // "" : the shipped assets
+  std::string scene = "Main";  // assets/Scenes/<scene>.json
+  bool verbose = false;        // info lines of the log on stdout
+  bool overlay = false;        // the developer overlay, shown from the start
+  bool checkLevels = false;    // check every level world and print the table
   bool help = false;
 };
 

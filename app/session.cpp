@@ -27,7 +27,7 @@ std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
 // Opening a FIFO for writing waits for a reader; with none, that would be a hang at start-up.
 bool FifoHasReader(const std::string& file, std::string& why) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
   const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -98,9 +98,8 @@ Session::Session(const Options& options) : options_(options) {
     bot_ = std::make_unique<Bot>(*engine_);
     engine_->SetPointerSource(bot_.get());
   }
-  engine_->trace().Emit("run", {{"seed", seed_},
-                                {"headless", options.headless},
-                                {"screen", {engine_->screen().width, engine_->screen().height}}});
+  engine_->trace().Emit(
+      "run", {{"seed", seed_}, {"headless", options.headless}, {"screen", {engine_->screen().width, engine_->screen().height}}});
   // Read now, so a damaged settings file is reported before anything plays.
   engine_->System<platform::PlayerSettings>();
 }

@@ -147,17 +147,13 @@ struct WindowLoop {
     if (overlay.Handle(e)) return;
     switch (e.type) {
       case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        quit = true;
-        return;
+      case SDL_APP_TERMINATING: quit = true; return;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
         engine.RequestPause();
         Pause();
         return;
-      case SDL_APP_DIDENTERFOREGROUND:
-        Resume();
-        return;
+      case SDL_APP_DIDENTERFOREGROUND: Resume(); return;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; return;
@@ -174,9 +170,7 @@ struct WindowLoop {
           default: return;
         }
       case SDL_KEYDOWN: keys.HandleEvent(e); return;
-      default:
-        pointer.HandleEvent(InPixels(e, window, engine));
-        return;
+      default: pointer.HandleEvent(InPixels(e, window, engine)); return;
     }
   }
 
@@ -296,8 +290,8 @@ int RunOffscreen(Session& session, const Options& o) {
       return kExitFailure;
     }
   }
-  std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene "
-            << engine.sceneName() << ", " << shots.written() << " screenshots\n";
+  std::cout << "headless run: " << frames << " frames, " << engine.time().time << " s of game time, scene " << engine.sceneName()
+            << ", " << shots.written() << " screenshots\n";
   return shots.ReportMissed(engine.time().frameCount) ? kExitOk : kExitFailure;
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +32,8 @@ namespace {
 // (the formation's spare cells) and its crew for `crew` members spread over the deck; the
 // shipped scene over it, with a humans pool of `humans`.
 ShippedScene FightScene(int boardTiles, int humans, int crew) {
-  nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(fs::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
+  nlohmann::ordered_json world =
+      nlohmann::ordered_json::parse(std::ifstream(fs::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
   nlohmann::ordered_json children = EmptyBoard(boardTiles);
   for (auto& child : world["children"]) {
     if (child.contains("template")) continue;  // the shipped board and its obstacles
@@ -92,7 +93,8 @@ void BM_FightFrame(benchmark::State& state, int members, int crewCount) {
   for (int i = 0; i < 60; ++i) scene.engine->Tick(kFrame);  // both sides have met
   for (auto _ : state) MeasuredFrame(*scene.engine);
   state.counters["members"] = static_cast<double>(crowd.playerCharacters.size());
-  state.counters["crew"] = static_cast<double>(std::count_if(ship.enemies.begin(), ship.enemies.end(), [](const auto& m) { return static_cast<bool>(m); }));
+  state.counters["crew"] = static_cast<double>(
+      std::count_if(ship.enemies.begin(), ship.enemies.end(), [](const auto& m) { return static_cast<bool>(m); }));
 }
 BENCHMARK_CAPTURE(BM_FightFrame, 150x60, 150, 60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FightFrame, 300x60, 300, 60)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,7 @@ namespace {
 // end screens' buttons do, with the templates already loaded.
 void BM_StartupToMenu(benchmark::State& state) {
   const bool warm = state.range(0) != 0;
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("gridswarmer-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("gridswarmer-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
   auto make = [&] {
     auto engine = std::make_unique<Engine>(EngineSettings{GRIDSWARMER_ASSETS_DIR, data.string(), 1});

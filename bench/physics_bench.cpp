@@ -46,7 +46,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     Transform& parent = (i % 2 == 0 ? crowd : world).transform();
     SceneObject& human = engine.CreateObject("human", &parent);
     const int spot = i / 2;
-    human.transform().SetLocalPosition(Vec3(0.4f * static_cast<float>(spot % 10) - 0.5f, 0.2f, 0.5f * static_cast<float>(spot / 10)));
+    human.transform().SetLocalPosition(
+        Vec3(0.4f * static_cast<float>(spot % 10) - 0.5f, 0.2f, 0.5f * static_cast<float>(spot / 10)));
     auto& capsule = human.AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.15f);
     capsule.SetHeight(0.8f);
@@ -81,7 +82,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     move();
     engine.Tick(1.0 / 60.0);  // one frame: exactly one physics step
   }
-  state.counters["contacts/step"] = benchmark::Counter(static_cast<double>(contacts - warmedUp), benchmark::Counter::kAvgIterations);
+  state.counters["contacts/step"] =
+      benchmark::Counter(static_cast<double>(contacts - warmedUp), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 

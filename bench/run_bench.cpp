@@ -22,7 +22,8 @@ namespace {
 // far ahead of the crowd, and its flag and ship moved beyond any run the benchmarks time; with a
 // humans pool of `humans`.
 ShippedScene RunScene(int boardTiles, int humans) {
-  nlohmann::ordered_json world = nlohmann::ordered_json::parse(std::ifstream(std::filesystem::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
+  nlohmann::ordered_json world =
+      nlohmann::ordered_json::parse(std::ifstream(std::filesystem::path(GRIDSWARMER_ASSETS_DIR) / "Levels" / "World0.json"));
   nlohmann::ordered_json children = EmptyBoard(boardTiles);
   for (auto& child : world["children"]) {
     if (child.contains("template")) continue;  // the shipped board and its obstacles

@@ -31,7 +31,8 @@ Tone Note(Wave wave, float start, float length, float semitone, float gain, floa
   return T(wave, start, length, hz, hz, gain, decay, length * 0.3f);
 }
 
-SoundRecipe Effect(const char* name, std::initializer_list<Tone> tones, std::uint32_t seed = 1, AudioBus bus = AudioBus::Effects) {
+SoundRecipe Effect(const char* name, std::initializer_list<Tone> tones, std::uint32_t seed = 1,
+                   AudioBus bus = AudioBus::Effects) {
   return SoundRecipe{name, std::vector<Tone>(tones), seed, bus, 0};
 }
 
@@ -80,22 +81,35 @@ SoundRecipe PlayLoop() {
 
 std::vector<SoundRecipe> GameSounds() {
   std::vector<SoundRecipe> sounds;
-  sounds.push_back(Effect("capture", {T(Wave::Square, 0, 0.09f, 620, 990, 0.16f, 10), T(Wave::Sine, 0.03f, 0.08f, 1320, 1480, 0.2f, 15)}));
-  sounds.push_back(Effect("join", {T(Wave::Sine, 0, 0.08f, 880, 900, 0.3f, 30), T(Wave::Triangle, 0, 0.05f, 1760, 1760, 0.08f, 40)}));
-  sounds.push_back(Effect("knockout", {T(Wave::Noise, 0, 0.28f, 3000, 200, 0.35f, 8), T(Wave::Saw, 0, 0.3f, 220, 60, 0.25f, 6)}, 11));
-  sounds.push_back(Effect("obstacle_hit", {T(Wave::Noise, 0, 0.12f, 8000, 1200, 0.3f, 20), T(Wave::Square, 0, 0.12f, 160, 80, 0.2f, 15)}, 13));
-  sounds.push_back(Effect("enemy_killed", {T(Wave::Square, 0, 0.12f, 540, 260, 0.15f, 12), T(Wave::Noise, 0, 0.05f, 5000, 3000, 0.15f, 30)}, 17));
+  sounds.push_back(
+      Effect("capture", {T(Wave::Square, 0, 0.09f, 620, 990, 0.16f, 10), T(Wave::Sine, 0.03f, 0.08f, 1320, 1480, 0.2f, 15)}));
+  sounds.push_back(
+      Effect("join", {T(Wave::Sine, 0, 0.08f, 880, 900, 0.3f, 30), T(Wave::Triangle, 0, 0.05f, 1760, 1760, 0.08f, 40)}));
+  sounds.push_back(
+      Effect("knockout", {T(Wave::Noise, 0, 0.28f, 3000, 200, 0.35f, 8), T(Wave::Saw, 0, 0.3f, 220, 60, 0.25f, 6)}, 11));
+  sounds.push_back(
+      Effect("obstacle_hit", {T(Wave::Noise, 0, 0.12f, 8000, 1200, 0.3f, 20), T(Wave::Square, 0, 0.12f, 160, 80, 0.2f, 15)}, 13));
+  sounds.push_back(Effect("enemy_killed",
+                          {T(Wave::Square, 0, 0.12f, 540, 260, 0.15f, 12), T(Wave::Noise, 0, 0.05f, 5000, 3000, 0.15f, 30)}, 17));
   sounds.push_back(Effect("member_killed", {T(Wave::Triangle, 0, 0.18f, 420, 150, 0.3f, 10)}));
-  sounds.push_back(Effect("coin", {T(Wave::Sine, 0, 0.05f, 1320, 1320, 0.22f), T(Wave::Sine, 0.05f, 0.16f, 1760, 1760, 0.22f, 14)}));
+  sounds.push_back(
+      Effect("coin", {T(Wave::Sine, 0, 0.05f, 1320, 1320, 0.22f), T(Wave::Sine, 0.05f, 0.16f, 1760, 1760, 0.22f, 14)}));
   sounds.push_back(Effect("tap", {T(Wave::Triangle, 0, 0.06f, 480, 720, 0.3f, 25)}));
-  sounds.push_back(Effect("kick", {T(Wave::Sine, 0, 0.3f, 140, 38, 0.7f, 8), T(Wave::Noise, 0, 0.15f, 2500, 150, 0.35f, 18)}, 19));
-  sounds.push_back(Effect("boss_flying", {T(Wave::Noise, 0, 1.0f, 250, 3500, 0.2f, 1.5f, 0.3f), T(Wave::Saw, 0, 1.0f, 180, 900, 0.08f, 1.5f, 0.3f)}, 23));
-  sounds.push_back(Effect("level_complete", {Note(Wave::Square, 0, 0.14f, C5, 0.12f), Note(Wave::Square, 0.14f, 0.14f, E5, 0.12f),
-                                             Note(Wave::Square, 0.28f, 0.14f, G5, 0.12f), Note(Wave::Triangle, 0.42f, 0.7f, C5 + 12, 0.2f, 3),
-                                             Note(Wave::Triangle, 0.42f, 0.7f, G5, 0.14f, 3), Note(Wave::Triangle, 0.42f, 0.7f, E5, 0.14f, 3)}));
-  sounds.push_back(Effect("level_failed", {Note(Wave::Triangle, 0, 0.22f, G4, 0.25f), Note(Wave::Triangle, 0.22f, 0.22f, F4 + 1, 0.25f),
-                                           Note(Wave::Triangle, 0.44f, 0.22f, F4, 0.25f), T(Wave::Triangle, 0.66f, 0.8f, NoteHz(E4), NoteHz(E4 - 2), 0.28f, 2)}));
-  sounds.push_back(Effect("button", {T(Wave::Sine, 0, 0.035f, 1100, 900, 0.25f, 40), T(Wave::Square, 0, 0.015f, 2400, 2400, 0.05f)}, 1,
+  sounds.push_back(
+      Effect("kick", {T(Wave::Sine, 0, 0.3f, 140, 38, 0.7f, 8), T(Wave::Noise, 0, 0.15f, 2500, 150, 0.35f, 18)}, 19));
+  sounds.push_back(
+      Effect("boss_flying",
+             {T(Wave::Noise, 0, 1.0f, 250, 3500, 0.2f, 1.5f, 0.3f), T(Wave::Saw, 0, 1.0f, 180, 900, 0.08f, 1.5f, 0.3f)}, 23));
+  sounds.push_back(Effect("level_complete",
+                          {Note(Wave::Square, 0, 0.14f, C5, 0.12f), Note(Wave::Square, 0.14f, 0.14f, E5, 0.12f),
+                           Note(Wave::Square, 0.28f, 0.14f, G5, 0.12f), Note(Wave::Triangle, 0.42f, 0.7f, C5 + 12, 0.2f, 3),
+                           Note(Wave::Triangle, 0.42f, 0.7f, G5, 0.14f, 3), Note(Wave::Triangle, 0.42f, 0.7f, E5, 0.14f, 3)}));
+  sounds.push_back(Effect(
+      "level_failed",
+      {Note(Wave::Triangle, 0, 0.22f, G4, 0.25f), Note(Wave::Triangle, 0.22f, 0.22f, F4 + 1, 0.25f),
+       Note(Wave::Triangle, 0.44f, 0.22f, F4, 0.25f), T(Wave::Triangle, 0.66f, 0.8f, NoteHz(E4), NoteHz(E4 - 2), 0.28f, 2)}));
+  sounds.push_back(Effect("button",
+                          {T(Wave::Sine, 0, 0.035f, 1100, 900, 0.25f, 40), T(Wave::Square, 0, 0.015f, 2400, 2400, 0.05f)}, 1,
                           AudioBus::Interface));
   sounds.push_back(MenuLoop());
   sounds.push_back(PlayLoop());

@@ -2,8 +2,7 @@
 
 namespace game {
 
-platform::TaskHandle BehaviourExtension::StartDelayed(platform::Behaviour& behaviour, std::function<void()> action,
-                                                      float delay) {
+platform::TaskHandle BehaviourExtension::StartDelayed(platform::Behaviour& behaviour, std::function<void()> action, float delay) {
   return behaviour.StartTask(WaitAndDo(delay, std::move(action)));
 }
 

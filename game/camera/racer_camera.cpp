@@ -118,8 +118,7 @@ void RacerCamera::LookAtFocus(platform::Transform& camera) const {
   if (const platform::Transform* body = playerBody.Get()) camera.LookAt(body->position() + offset);
 }
 
-platform::Task RacerCamera::LocalTransition(CameraLocation cameraLocation, float duration,
-                                           std::function<void()> callback) {
+platform::Task RacerCamera::LocalTransition(CameraLocation cameraLocation, float duration, std::function<void()> callback) {
   transition = true;
   platform::Camera* main = platform::Camera::main();
   if (!main) {

@@ -68,10 +68,9 @@ void Human::Attack(platform::Transform& attackTarget) {
 
 void Human::Merge(platform::Transform& mergeTarget) {
   EnableAgent(false);
-  platform::Tweens::Move(transform(), mergeTarget.position(), 0.3f)
-      .OnComplete([self = platform::Ref<Human>(this)] {
-        if (self) self->mergeEvent.Invoke(*self);
-      });
+  platform::Tweens::Move(transform(), mergeTarget.position(), 0.3f).OnComplete([self = platform::Ref<Human>(this)] {
+    if (self) self->mergeEvent.Invoke(*self);
+  });
 }
 
 void Human::Fly() {
@@ -110,12 +109,9 @@ void Human::Update() {
     case GameManager::Mode::CAPTURE:
       if (agent->isOnNavMesh()) agent->SetDestination(chased->position());
       break;
-    case GameManager::Mode::ATTACK:
-      agent->SetDestination(chased->position());
-      break;
+    case GameManager::Mode::ATTACK: agent->SetDestination(chased->position()); break;
     case GameManager::Mode::MERGE:
-    case GameManager::Mode::KICK:
-      break;
+    case GameManager::Mode::KICK: break;
   }
 }
 
@@ -132,11 +128,8 @@ void Human::OnTriggerEnter(platform::Collider& other) {
     case GameManager::Mode::ATTACK:
       if (Human* touched = obj.GetComponent<Human>()) KillContact(*touched);
       break;
-    case GameManager::Mode::MERGE:
-      break;
-    case GameManager::Mode::KICK:
-      KickContact(obj);
-      break;
+    case GameManager::Mode::MERGE: break;
+    case GameManager::Mode::KICK: KickContact(obj); break;
   }
 }
 

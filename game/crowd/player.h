@@ -23,11 +23,11 @@ class Player final : public platform::ComponentOf<Player> {
   /// The side on which the next captured tile attaches.
   enum class TilePosition { LEFT = 0, RIGHT = 1, TOP = 2 };
 
-  float speed = 10;  ///< forward scroll of the world, units per second; steering runs at half
-  platform::TaskHandle ctrlCor;  ///< the steering task
-  bool pressed = false;          ///< the steering finger is down
-  std::vector<platform::Ref<Tile>> tiles;  ///< the formation in attach order; the root tile first
-  platform::Ref<Human> playerCharacter;    ///< the leader
+  float speed = 10;                                    ///< forward scroll of the world, units per second; steering runs at half
+  platform::TaskHandle ctrlCor;                        ///< the steering task
+  bool pressed = false;                                ///< the steering finger is down
+  std::vector<platform::Ref<Tile>> tiles;              ///< the formation in attach order; the root tile first
+  platform::Ref<Human> playerCharacter;                ///< the leader
   std::vector<platform::Ref<Human>> playerCharacters;  ///< the members, in joining order
   platform::Ref<platform::Transform> world;            ///< the level world, which moves while the crowd stands
   platform::Ref<platform::Text> playerCountTxt;

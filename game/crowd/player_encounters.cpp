@@ -12,9 +12,9 @@
 #include "game/opponents/ship.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/trace.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
-#include "platform/physics/collider.h"
 
 namespace game {
 
@@ -121,17 +121,16 @@ void Player::ThrowJewels(Human& human, int count) {
 void Player::OnFall(Jewel& jewel) {
   platform::Camera* camera = platform::Camera::main();
   if (camera) jewel.transform().SetParent(&camera->transform(), true);
-  platform::Tweens::LocalMove(jewel.transform(), {0.9f, 2.36f, 5.45f}, 0.3f)
-      .OnComplete([landed = platform::Ref<Jewel>(&jewel)] {
-        PlayerData& record = GameManager::PlayerData();
-        record.coins += 1;
-        if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
-        platform::Trace::Event("coins", {{"total", record.coins}});
-        GameAudio::Of().CoinLanded();
-        DefaultObjectPool* pool = GameManager::JewelPool();
-        if (landed && pool) pool->Return(landed->gameObject());
-        GameManager::CoinLanded();
-      });
+  platform::Tweens::LocalMove(jewel.transform(), {0.9f, 2.36f, 5.45f}, 0.3f).OnComplete([landed = platform::Ref<Jewel>(&jewel)] {
+    PlayerData& record = GameManager::PlayerData();
+    record.coins += 1;
+    if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
+    platform::Trace::Event("coins", {{"total", record.coins}});
+    GameAudio::Of().CoinLanded();
+    DefaultObjectPool* pool = GameManager::JewelPool();
+    if (landed && pool) pool->Return(landed->gameObject());
+    GameManager::CoinLanded();
+  });
 }
 
 }  // namespace game

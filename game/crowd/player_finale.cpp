@@ -30,13 +30,11 @@ void Player::MoveToJumpPosition(Vec3 target) {
   if (glm::length(towards) > 0) t.LookAt(t.position() + glm::normalize(towards));
   leader->Run();
   const platform::Ref<Player> self(this);
-  platform::Tweens::CreateSequence()
-      .Append(platform::Tweens::Move(t, target, 0.3f))
-      .AppendCallback([self] {
-        if (!self || !self->playerCharacter) return;
-        self->playerCharacter->StopPlayer();
-        self->StartTask(self->MergeNonPlayers());
-      });
+  platform::Tweens::CreateSequence().Append(platform::Tweens::Move(t, target, 0.3f)).AppendCallback([self] {
+    if (!self || !self->playerCharacter) return;
+    self->playerCharacter->StopPlayer();
+    self->StartTask(self->MergeNonPlayers());
+  });
 }
 
 platform::Task Player::MergeNonPlayers() {

@@ -56,24 +56,54 @@ game::Player* GameManager::Player() {
   return obj ? obj->GetComponent<game::Player>() : nullptr;
 }
 
-UIManager* GameManager::UI() { return Read<UIManager*>([](const GameManager& g) { return g.ui.Get(); }); }
+UIManager* GameManager::UI() {
+  return Read<UIManager*>([](const GameManager& g) { return g.ui.Get(); });
+}
 game::RacerCamera* GameManager::RacerCamera() {
   return Read<game::RacerCamera*>([](const GameManager& g) { return g.racerCamera.Get(); });
 }
-int GameManager::TotalTiles() { return Read<int>([](const GameManager& g) { return static_cast<int>(g.tiles.size()); }); }
-float GameManager::NonPlayerSize() { return Read<float>([](const GameManager& g) { return g.nonPlayerSize; }, 1.0f); }
-float GameManager::PlayerSize() { return Read<float>([](const GameManager& g) { return g.playerSize; }, 1.0f); }
-float GameManager::EnemySize() { return Read<float>([](const GameManager& g) { return g.enemySize; }, 1.0f); }
-game::Ship* GameManager::Ship() { return Read<game::Ship*>([](const GameManager& g) { return g.pirateShip.Get(); }); }
-Rgba GameManager::PlayerColor() { return Read<Rgba>([](const GameManager& g) { return g.playerColor; }); }
-Rgba GameManager::EnemyColor() { return Read<Rgba>([](const GameManager& g) { return g.enemyColor; }); }
-Rgba GameManager::EnemyTileColor() { return Read<Rgba>([](const GameManager& g) { return g.enemyTileColor; }); }
-Rgba GameManager::ShipEnemyColor() { return Read<Rgba>([](const GameManager& g) { return g.shipEnemyColor; }); }
-Rgba GameManager::NonPlayerBorderColor() { return Read<Rgba>([](const GameManager& g) { return g.nonPlayerBorderColor; }); }
-Rgba GameManager::PlayerBorderColor() { return Read<Rgba>([](const GameManager& g) { return g.playerBorderColor; }); }
-Rgba GameManager::TileColor() { return Read<Rgba>([](const GameManager& g) { return g.tileColor; }); }
-Rgba GameManager::EnemyTileBorderColor() { return Read<Rgba>([](const GameManager& g) { return g.enemyTileBorderColor; }); }
-float GameManager::TapTapDuration() { return Read<float>([](const GameManager& g) { return g.tapTapDuration; }); }
+int GameManager::TotalTiles() {
+  return Read<int>([](const GameManager& g) { return static_cast<int>(g.tiles.size()); });
+}
+float GameManager::NonPlayerSize() {
+  return Read<float>([](const GameManager& g) { return g.nonPlayerSize; }, 1.0f);
+}
+float GameManager::PlayerSize() {
+  return Read<float>([](const GameManager& g) { return g.playerSize; }, 1.0f);
+}
+float GameManager::EnemySize() {
+  return Read<float>([](const GameManager& g) { return g.enemySize; }, 1.0f);
+}
+game::Ship* GameManager::Ship() {
+  return Read<game::Ship*>([](const GameManager& g) { return g.pirateShip.Get(); });
+}
+Rgba GameManager::PlayerColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.playerColor; });
+}
+Rgba GameManager::EnemyColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.enemyColor; });
+}
+Rgba GameManager::EnemyTileColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.enemyTileColor; });
+}
+Rgba GameManager::ShipEnemyColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.shipEnemyColor; });
+}
+Rgba GameManager::NonPlayerBorderColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.nonPlayerBorderColor; });
+}
+Rgba GameManager::PlayerBorderColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.playerBorderColor; });
+}
+Rgba GameManager::TileColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.tileColor; });
+}
+Rgba GameManager::EnemyTileBorderColor() {
+  return Read<Rgba>([](const GameManager& g) { return g.enemyTileBorderColor; });
+}
+float GameManager::TapTapDuration() {
+  return Read<float>([](const GameManager& g) { return g.tapTapDuration; });
+}
 float GameManager::MergeTimeWithEnemyTile() {
   return Read<float>([](const GameManager& g) { return g.mergeTimeWithEnemyTile; });
 }

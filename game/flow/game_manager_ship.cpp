@@ -64,7 +64,8 @@ void GameManager::ThrowJewels(int count, Vec3 position) {
     jewel->Throw(Vec3(0, 2, 0) + Vec3(1, 0, 0) * c + Vec3(0, 0, 1) * d);
     JewelThrown();
   }
-  BehaviourExtension::StartDelayed(*gm, [] { GameOver(true); }, 1.5f);
+  BehaviourExtension::StartDelayed(
+      *gm, [] { GameOver(true); }, 1.5f);
 }
 
 void GameManager::OnFall(Jewel& jewel) {

@@ -20,8 +20,8 @@ bool LevelBounds::Valid(std::string* why) const {
     if (why) *why = std::move(text);
     return false;
   };
-  for (const auto& [name, value] : {std::pair{"minX", minX}, {"maxX", maxX}, {"minZ", minZ}, {"maxZ", maxZ},
-                                    {"arrowHeight", arrowHeight}}) {
+  for (const auto& [name, value] :
+       {std::pair{"minX", minX}, {"maxX", maxX}, {"minZ", minZ}, {"maxZ", maxZ}, {"arrowHeight", arrowHeight}}) {
     if (!std::isfinite(value)) return fail(std::string(name) + " is not a finite number");
   }
   if (minX > maxX) return fail("minX (" + std::to_string(minX) + ") is above maxX (" + std::to_string(maxX) + ")");

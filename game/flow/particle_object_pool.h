@@ -13,9 +13,9 @@ namespace game {
 /// Sits beside a particle effect on the root of each pooled copy and reports its end.
 class PooledParticle final : public platform::ComponentOf<PooledParticle> {
  public:
-  platform::Ref<platform::ParticleSystem> ps;                ///< the effect on the same object
-  platform::Event<PooledParticle&> onCompleteEvent;          ///< called when the effect has finished
-  platform::Vec3 originalScale{1, 1, 1};                     ///< the local scale at creation
+  platform::Ref<platform::ParticleSystem> ps;        ///< the effect on the same object
+  platform::Event<PooledParticle&> onCompleteEvent;  ///< called when the effect has finished
+  platform::Vec3 originalScale{1, 1, 1};             ///< the local scale at creation
 
   void Awake() override;
   void Start() override;

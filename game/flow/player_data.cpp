@@ -137,8 +137,8 @@ LoadedPlayerData FromSaveText(const std::string& text) {
   const Json& root = *parsed;
   auto warn = [&](const char* key, const Json& value, const char* why) {
     result.keepsEverything = false;
-    result.warnings.push_back(std::string("save file: '") + key + "' holds " + platform::ShortJson(value) + ", " +
-                              why + "; it starts fresh");
+    result.warnings.push_back(std::string("save file: '") + key + "' holds " + platform::ShortJson(value) + ", " + why +
+                              "; it starts fresh");
   };
   std::size_t known = 0;
   VisitFields(result.data, [&](const char* key, auto& field) {

@@ -17,7 +17,7 @@ constexpr std::size_t kSaveReadLimit = 64 * 1024;
 constexpr const char* kBackupSuffix = ".corrupt";
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -18,7 +18,7 @@ class BigEnemy final : public platform::ComponentOf<BigEnemy> {
   platform::Ref<platform::RigidBody> rb;
   platform::Ref<platform::Animator> animator;
   platform::Ref<platform::Transform> head;
-  bool hit = false;  ///< the first kick landed; the boss reacts once
+  bool hit = false;                                          ///< the first kick landed; the boss reacts once
   std::vector<platform::Ref<platform::Collider>> colliders;  ///< the ragdoll's bones
 
   /// The power charged for the kick, 0..1.

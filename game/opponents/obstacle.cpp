@@ -22,12 +22,8 @@ void Obstacle::VisitFields(platform::FieldVisitor& v) {
 
 void Obstacle::Start() {
   switch (type) {
-    case Type::ROTATE:
-      StartTask(Rotate());
-      break;
-    case Type::UP_DOWN:
-      StartTask(MoveUpDown());
-      break;
+    case Type::ROTATE: StartTask(Rotate()); break;
+    case Type::UP_DOWN: StartTask(MoveUpDown()); break;
     case Type::ROTATE_UP_DOWN:
       StartTask(Rotate());
       StartTask(MoveUpDown());

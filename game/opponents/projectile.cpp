@@ -106,7 +106,8 @@ void Projectile::UpdateTarget(const Vec3& point) {
 void Projectile::Launch() {
   Log::Info("Launch");
   if (!rigid_ || !TargetObjectTF) {
-    Log::Warning("Projectile on '" + gameObject().name() + "': nothing to launch (" + (rigid_ ? "no target" : "not initialised") + ")");
+    Log::Warning("Projectile on '" + gameObject().name() + "': nothing to launch (" + (rigid_ ? "no target" : "not initialised") +
+                 ")");
     return;
   }
   const Vec3 velocity = CalculateVelocity();

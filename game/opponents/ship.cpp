@@ -122,9 +122,8 @@ void Ship::Attack(const std::vector<platform::Ref<Human>>& playerCharacters) {
   for (const platform::Ref<Human>& member : enemies) {
     if (member) byDepth.push_back(member.Get());
   }
-  std::stable_sort(byDepth.begin(), byDepth.end(), [](const Human* a, const Human* b) {
-    return a->transform().position().z < b->transform().position().z;
-  });
+  std::stable_sort(byDepth.begin(), byDepth.end(),
+                   [](const Human* a, const Human* b) { return a->transform().position().z < b->transform().position().z; });
   Human* front = byDepth.empty() ? nullptr : byDepth.front();
 
   const int members = static_cast<int>(playerCharacters.size());

@@ -20,7 +20,7 @@ class Ship final : public platform::ComponentOf<Ship> {
   platform::Ref<platform::Transform> enemySpawner;
   platform::Ref<platform::Transform> enemyLandingSpot;
   platform::Ref<platform::SceneObject> border;  ///< the side that meets the crowd's patch
-  std::vector<platform::Ref<Human>> enemies;     ///< the crew; the killed stay in the list
+  std::vector<platform::Ref<Human>> enemies;    ///< the crew; the killed stay in the list
   platform::TaskHandle enemyCor;
   int noOfEnemiesKilled = 0;
   int noOfPlayersKilled = 0;
@@ -33,7 +33,7 @@ class Ship final : public platform::ComponentOf<Ship> {
   platform::Ref<platform::Transform> fightSpot;
   platform::Ref<game::BigEnemy> bigEnemy;
   std::vector<platform::Ref<platform::SceneObject>> tiles;  ///< the deck tiles
-  platform::Ref<game::EnemyTower> enemyTower;                ///< none on most ships
+  platform::Ref<game::EnemyTower> enemyTower;               ///< none on most ships
 
   /// The boss's transform; none when the ship has no boss.
   platform::Transform* BigEnemy() const;
@@ -76,10 +76,10 @@ class Ship final : public platform::ComponentOf<Ship> {
   void SendLeaderOn();
 
   std::vector<platform::Vec3> crewSpots_;  // each placed crew member's deck spot, in `enemies` order
-  bool fighting_ = false;        // from the crowd's attack until one side is gone
-  bool settledByRules_ = false;  // the fight stalled: every fighter walks straight at its opponent
-  double lastKillAt_ = 0;        // game time of the fight's start or its last kill
-  std::vector<Human*> members_;  // this frame's living fighters, rebuilt every frame
+  bool fighting_ = false;                  // from the crowd's attack until one side is gone
+  bool settledByRules_ = false;            // the fight stalled: every fighter walks straight at its opponent
+  double lastKillAt_ = 0;                  // game time of the fight's start or its last kill
+  std::vector<Human*> members_;            // this frame's living fighters, rebuilt every frame
   std::vector<Human*> crew_;
 };
 

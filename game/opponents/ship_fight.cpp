@@ -21,9 +21,9 @@ using platform::Vec3;
 
 namespace {
 
-constexpr double kStallSeconds = 3;    // a healthy fight kills more often than this
+constexpr double kStallSeconds = 3;     // a healthy fight kills more often than this
 constexpr float kCloseQuarters = 1.5f;  // a pair this close walks into each other
-constexpr float kStraightSpeed = 5;    // the attack speed of the fight's agents, units per second
+constexpr float kStraightSpeed = 5;     // the attack speed of the fight's agents, units per second
 
 bool Fighting(const Human* h) { return h && !h->hit && h->gameObject().activeInHierarchy(); }
 

@@ -22,7 +22,8 @@ void Sandbox::Start() {
 void Sandbox::OnDestroy() { DrawingPhysics::onDrawFinish = nullptr; }
 
 void Sandbox::Update() {
-  if (!projectile || !platform::Input::GetPointerDown() || (drawing && drawing->InArea(platform::Input::pointerPosition()))) return;
+  if (!projectile || !platform::Input::GetPointerDown() || (drawing && drawing->InArea(platform::Input::pointerPosition())))
+    return;
   if (!projectile->bTargetReady()) {
     Recall();
     return;

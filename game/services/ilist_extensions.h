@@ -17,7 +17,7 @@ class IListExtensions {
   /// shared generator, so a list of n makes exactly n − 1 draws (none for 0 or 1 elements)
   /// and one seed gives one order.
   template <std::ranges::random_access_range List>
-    requires std::ranges::sized_range<List>
+  requires std::ranges::sized_range<List>
   static void Shuffle(List& ts) {
     const int n = static_cast<int>(std::ranges::size(ts));
     auto first = std::ranges::begin(ts);

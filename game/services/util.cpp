@@ -25,18 +25,22 @@ int Util::GetKeyboardHeight(bool includeInput) {
   // Each reference is given back when its JavaRef goes: the rectangle before the class, on
   // every way out, a Java error included.
   const JavaRef playerClass(java, java.FindClass(JavaPlayer::kClass));
-  const JavaRef activity(java, playerClass ? java.GetStaticObjectField(playerClass.get(), "currentActivity", "Landroid/app/Activity;")
-                                           : JavaObject{});
-  const JavaRef player(java, activity ? java.GetObjectField(activity.get(), JavaPlayer::kPlayerField, JavaPlayer::kPlayerSignature)
-                                      : JavaObject{});
+  const JavaRef activity(java, playerClass
+                                   ? java.GetStaticObjectField(playerClass.get(), "currentActivity", "Landroid/app/Activity;")
+                                   : JavaObject{});
+  const JavaRef player(java, activity
+                                 ? java.GetObjectField(activity.get(), JavaPlayer::kPlayerField, JavaPlayer::kPlayerSignature)
+                                 : JavaObject{});
   const JavaRef view(java, player ? java.CallObjectMethod(player.get(), "getView", "()Landroid/view/View;") : JavaObject{});
-  const JavaRef dialog(java, player ? java.GetObjectField(player.get(), "mSoftInputDialog", "Landroid/app/Dialog;") : JavaObject{});
+  const JavaRef dialog(java,
+                       player ? java.GetObjectField(player.get(), "mSoftInputDialog", "Landroid/app/Dialog;") : JavaObject{});
   if (!activity || !player || !view || !dialog) return 0;
 
   int decorHeight = 0;
   if (includeInput) {
     const JavaRef window(java, java.CallObjectMethod(dialog.get(), "getWindow", "()Landroid/view/Window;"));
-    const JavaRef decorView(java, window ? java.CallObjectMethod(window.get(), "getDecorView", "()Landroid/view/View;") : JavaObject{});
+    const JavaRef decorView(java,
+                            window ? java.CallObjectMethod(window.get(), "getDecorView", "()Landroid/view/View;") : JavaObject{});
     if (window && decorView) decorHeight = java.CallIntMethod(decorView.get(), "getHeight", "()I");
   }
 

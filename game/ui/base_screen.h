@@ -12,8 +12,7 @@ namespace game {
 
 /// Which panel a `BaseScreen` is.
 enum class Screen { MENU_PANEL = 0, GAME_PLAY_PANEL = 1, LEVEL_COMPLETE_PANEL = 2, LEVEL_FAILED_PANEL = 3 };
-inline constexpr const char* kScreenNames[] = {"MENU_PANEL", "GAME_PLAY_PANEL", "LEVEL_COMPLETE_PANEL",
-                                              "LEVEL_FAILED_PANEL"};
+inline constexpr const char* kScreenNames[] = {"MENU_PANEL", "GAME_PLAY_PANEL", "LEVEL_COMPLETE_PANEL", "LEVEL_FAILED_PANEL"};
 
 class BaseScreen : public Fader {
  public:

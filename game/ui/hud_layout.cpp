@@ -15,10 +15,10 @@ using platform::Vec3;
 namespace {
 
 // Canvas units (1080×1920 reference).
-constexpr float kMargin = 24;        // from the screen's sides
-constexpr float kRowGap = 20;        // between the safe area and the row of label and pill
+constexpr float kMargin = 24;  // from the screen's sides
+constexpr float kRowGap = 20;  // between the safe area and the row of label and pill
 constexpr float kRowHeight = 100;
-constexpr float kGap = 16;           // between neighbours in the row
+constexpr float kGap = 16;  // between neighbours in the row
 constexpr float kCoinsWidth = 300;
 constexpr float kCoinsShare = 0.34f;  // at most this much of a narrow row goes to the pill
 constexpr float kLevelWidth = 420;

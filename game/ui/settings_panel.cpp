@@ -66,7 +66,8 @@ void SettingsPanel::ToggleHaptics() { Toggle(&SettingsValues::haptics); }
 
 void SettingsPanel::ToggleQuality() {
   SettingsValues values = Settings().values();
-  values.quality = values.quality == platform::GraphicsQuality::High ? platform::GraphicsQuality::Low : platform::GraphicsQuality::High;
+  values.quality =
+      values.quality == platform::GraphicsQuality::High ? platform::GraphicsQuality::Low : platform::GraphicsQuality::High;
   Settings().Set(values);
   ShowLabels();
 }

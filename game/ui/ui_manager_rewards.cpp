@@ -18,10 +18,10 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kRaise = 0.3f;        // world units above the anchor the widget starts at
-constexpr float kFlight = 3.5f;       // seconds of the move
-constexpr float kFadeDelay = 0.1f;    // a badge rises at full alpha this long before fading
-constexpr float kFadeLength = 0.7f;   // and is back in its pool at the fade's end
+constexpr float kRaise = 0.3f;       // world units above the anchor the widget starts at
+constexpr float kFlight = 3.5f;      // seconds of the move
+constexpr float kFadeDelay = 0.1f;   // a badge rises at full alpha this long before fading
+constexpr float kFadeLength = 0.7f;  // and is back in its pool at the fade's end
 
 /// Hands `widget` back to `pool` if both are still there.
 auto Returner(Ref<DefaultObjectPool> pool, Ref<SceneObject> widget) {
@@ -54,9 +54,7 @@ platform::Task UIManager::PlayPlusOneAnimation(platform::Transform& player, int 
   return RunBadge(&player, Vec3(0), rewardCoins);
 }
 
-platform::Task UIManager::PlayPlusOneAnimation(Vec3 pos, int rewardCoins, float) {
-  return RunBadge(nullptr, pos, rewardCoins);
-}
+platform::Task UIManager::PlayPlusOneAnimation(Vec3 pos, int rewardCoins, float) { return RunBadge(nullptr, pos, rewardCoins); }
 
 platform::Task UIManager::RunBadge(Ref<platform::Transform> follow, Vec3 anchor, int rewardCoins) {
   // A character's badge starts where the character stands as the task starts; it does not

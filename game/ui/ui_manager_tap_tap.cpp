@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 constexpr float kPulseScale = 2.0f;
-constexpr float kPulseLeg = 0.1f;       // seconds each way
+constexpr float kPulseLeg = 0.1f;         // seconds each way
 constexpr float kRestingScale = 1.3423f;  // the prompt's size when it next shows
 
 }  // namespace

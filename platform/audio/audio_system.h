@@ -23,7 +23,7 @@ struct SoundRecipe {
   std::vector<Tone> tones;
   std::uint32_t seed = 1;  ///< of its noise
   AudioBus bus = AudioBus::Effects;
-  float length = 0;        ///< seconds; >0 cuts or pads to exactly this, so a loop joins up
+  float length = 0;  ///< seconds; >0 cuts or pads to exactly this, so a loop joins up
 };
 
 class AudioSystem final : public EngineSystem {

@@ -110,8 +110,8 @@ class AssetLoader {
 
   SceneObject& Build(const Json& node, SceneObject* parent, const std::string& parentPath) {
     if (!node.is_object()) Fail(parentPath, "", "an object must be a JSON object, got " + Describe(node));
-    static const char* const kKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                        "scale", "components", "children", "template", "overrides"};
+    static const char* const kKeys[] = {"id",       "name",  "tag",        "layer",    "active",   "position",
+                                        "rotation", "scale", "components", "children", "template", "overrides"};
     for (const auto& item : node.items()) {
       const std::string& key = item.key();
       if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys)) {

@@ -61,9 +61,9 @@ class Component : public Object {
   friend class Transform;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
-  bool awake_ = false;     // Awake has run
+  bool awake_ = false;         // Awake has run
   bool enableCalled_ = false;  // OnEnable ran last (rather than OnDisable)
-  bool removed_ = false;   // Destroy has taken effect or is under way
+  bool removed_ = false;       // Destroy has taken effect or is under way
   bool pendingDestroy_ = false;
 
  protected:
@@ -145,9 +145,7 @@ template <class Derived, class Base = Behaviour>
 class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
  public:
   using detail::FrameHooksOf<Derived, Base>::FrameHooksOf;
-  std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-  }
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<Derived>(static_cast<const Derived&>(*this)); }
 };
 
 /// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries

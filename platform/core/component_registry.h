@@ -16,8 +16,8 @@ class ComponentRegistry {
   /// Makes `T` loadable as {"type": name, ...fields}; T must be default-constructible.
   template <class T>
   void Register(std::string name) {
-    entries_.push_back({std::move(name), std::type_index(typeid(T)),
-                        []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
+    entries_.push_back(
+        {std::move(name), std::type_index(typeid(T)), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
   }
   /// A fresh component of the named type, or null when no such type is registered.
   std::unique_ptr<Component> Create(std::string_view name) const;

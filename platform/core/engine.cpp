@@ -18,9 +18,7 @@ Engine* gCurrent = nullptr;
 // "three steps' worth" from running two.
 constexpr double kStepSlack = 1e-6;
 
-bool Runs(const Behaviour* b) {
-  return b->started() && b->isActiveAndEnabled() && !b->destroyPending();
-}
+bool Runs(const Behaviour* b) { return b->started() && b->isActiveAndEnabled() && !b->destroyPending(); }
 
 // By index: a hook may add behaviours (instantiating), which join the list unstarted.
 void RunHook(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
@@ -146,9 +144,7 @@ void Engine::LoadSceneNow(const std::string& name) {
 
 // --- The frame -----------------------------------------------------------------------------------
 
-void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
-  hooks_[static_cast<int>(phase)].push_back(std::move(hook));
-}
+void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_[static_cast<int>(phase)].push_back(std::move(hook)); }
 
 void Engine::RunPhase(Phase phase) {
   auto& hooks = hooks_[static_cast<int>(phase)];
@@ -281,7 +277,9 @@ void Engine::EndFrame() {
 // --- Short forms ---------------------------------------------------------------------------------
 
 SceneObject& Instantiate(const Template& original, Transform* parent) { return Engine::Current().Instantiate(original, parent); }
-SceneObject& Instantiate(const SceneObject& original, Transform* parent) { return Engine::Current().Instantiate(original, parent); }
+SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
+  return Engine::Current().Instantiate(original, parent);
+}
 void Destroy(SceneObject& obj) { obj.engine().Destroy(obj); }
 void Destroy(Component& component) { component.gameObject().engine().Destroy(component); }
 void DontDestroyOnLoad(SceneObject& obj) { obj.engine().DontDestroyOnLoad(obj); }

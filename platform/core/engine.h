@@ -249,8 +249,8 @@ class Engine {
   bool ticking_ = false;  // inside Tick, before its scene swap
   double physicsAccumulator_ = 0;
 
-  ObjectList owned_;  // creation order
-  std::vector<SceneObject*> objects_;                // same order, for queries
+  ObjectList owned_;                   // creation order
+  std::vector<SceneObject*> objects_;  // same order, for queries
   std::vector<SceneObject*> roots_;
   // Behaviours by the frame hooks their classes override, each list in creation order: the
   // frame loops visit only the few that have something to do.

@@ -69,8 +69,7 @@ void Engine::DeactivateComponents(SceneObject& obj) {
 
 void Engine::RefreshActive(SceneObject& obj) {
   Transform* parent = obj.transform().parent();
-  const bool active = obj.inScene_ && !obj.removed_ && obj.activeSelf_ &&
-                      (!parent || parent->gameObject().activeInHierarchy_);
+  const bool active = obj.inScene_ && !obj.removed_ && obj.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (active == obj.activeInHierarchy_) return;  // the subtree follows from this object
   obj.activeInHierarchy_ = active;
   if (active) {

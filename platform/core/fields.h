@@ -42,16 +42,15 @@ constexpr FieldRule AtLeast(double lo) { return {lo, std::numeric_limits<double>
 /// The smallest positive value worth a size or a speed; below it a value is as good as zero.
 inline constexpr double kPositive = 1e-6;
 /// A reference or template that must not be null once the file is loaded.
-inline constexpr FieldRule kRequired{-std::numeric_limits<double>::infinity(),
-                                     std::numeric_limits<double>::infinity(), true};
+inline constexpr FieldRule kRequired{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), true};
 
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rgba, Enum, Ref, Template, List, Record };
 
 /// Type-erased access to a `Ref<T>` field.
 struct RefOps {
-  Object* (*get)(const void* ref);                 // current target, or null
+  Object* (*get)(const void* ref);                        // current target, or null
   bool (*assignFromObject)(void* ref, SceneObject& obj);  // the object, its transform or its component of T
-  bool (*assignExact)(void* ref, Object* target);  // a target of the same class (remapping)
+  bool (*assignExact)(void* ref, Object* target);         // a target of the same class (remapping)
 };
 
 struct FieldRef;
@@ -83,37 +82,47 @@ struct FieldRef {
 };
 
 namespace detail {
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+  using Element = T;
+};
 
 /// The object itself, its transform, or its first component for which `matches` holds.
 Object* FindOnObject(SceneObject& obj, bool (*matches)(Object*));
 
 template <class T>
 const RefOps& RefOpsFor() {
-  static const RefOps ops{
-      [](const void* r) -> Object* { return static_cast<const Ref<T>*>(r)->Get(); },
-      [](void* r, SceneObject& obj) -> bool {
-        Object* found = FindOnObject(obj, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-        if (!found) return false;
-        *static_cast<Ref<T>*>(r) = dynamic_cast<T*>(found);
-        return true;
-      },
-      [](void* r, Object* target) -> bool {
-        T* typed = dynamic_cast<T*>(target);
-        if (!typed) return false;
-        *static_cast<Ref<T>*>(r) = typed;
-        return true;
-      }};
+  static const RefOps ops{[](const void* r) -> Object* { return static_cast<const Ref<T>*>(r)->Get(); },
+                          [](void* r, SceneObject& obj) -> bool {
+                            Object* found = FindOnObject(obj, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+                            if (!found) return false;
+                            *static_cast<Ref<T>*>(r) = dynamic_cast<T*>(found);
+                            return true;
+                          },
+                          [](void* r, Object* target) -> bool {
+                            T* typed = dynamic_cast<T*>(target);
+                            if (!typed) return false;
+                            *static_cast<Ref<T>*>(r) = typed;
+                            return true;
+                          }};
   return ops;
 }
 
-template <class T> FieldRef MakeFieldRef(T& value);
+template <class T>
+FieldRef MakeFieldRef(T& value);
 
 template <class T>
-concept VisitableRecord = requires(T& record, FieldVisitor& visitor) { record.VisitFields(visitor); };
+concept VisitableRecord = requires(T& record, FieldVisitor& visitor) {
+  record.VisitFields(visitor);
+};
 
 template <class T>
 const RecordOps& RecordOpsFor() {
@@ -123,27 +132,38 @@ const RecordOps& RecordOpsFor() {
 
 template <class V>
 const ListOps& ListOpsFor() {
-  static const ListOps ops{
-      [](const void* l) { return static_cast<const V*>(l)->size(); },
-      [](void* l, std::size_t n) { static_cast<V*>(l)->resize(n); },
-      [](void* l, std::size_t i) { return MakeFieldRef((*static_cast<V*>(l))[i]); }};
+  static const ListOps ops{[](const void* l) { return static_cast<const V*>(l)->size(); },
+                           [](void* l, std::size_t n) { static_cast<V*>(l)->resize(n); },
+                           [](void* l, std::size_t i) { return MakeFieldRef((*static_cast<V*>(l))[i]); }};
   return ops;
 }
 
 template <class T>
 FieldRef MakeFieldRef(T& value) {
-  if constexpr (std::is_same_v<T, bool>) return {FieldKind::Bool, &value};
-  else if constexpr (std::is_same_v<T, int>) return {FieldKind::Int, &value};
-  else if constexpr (std::is_same_v<T, float>) return {FieldKind::Float, &value};
-  else if constexpr (std::is_same_v<T, std::string>) return {FieldKind::String, &value};
-  else if constexpr (std::is_same_v<T, Vec2>) return {FieldKind::Vec2, &value};
-  else if constexpr (std::is_same_v<T, Vec3>) return {FieldKind::Vec3, &value};
-  else if constexpr (std::is_same_v<T, Rgba>) return {FieldKind::Rgba, &value};
-  else if constexpr (std::is_same_v<T, Template>) return {FieldKind::Template, &value};
-  else if constexpr (IsRef<T>::value) return {FieldKind::Ref, &value, &RefOpsFor<typename IsRef<T>::Target>()};
-  else if constexpr (IsVector<T>::value) return {FieldKind::List, &value, nullptr, &ListOpsFor<T>()};
-  else if constexpr (VisitableRecord<T>) return {FieldKind::Record, &value, nullptr, nullptr, &RecordOpsFor<T>()};
-  else static_assert(sizeof(T) == 0, "unsupported field type");
+  if constexpr (std::is_same_v<T, bool>)
+    return {FieldKind::Bool, &value};
+  else if constexpr (std::is_same_v<T, int>)
+    return {FieldKind::Int, &value};
+  else if constexpr (std::is_same_v<T, float>)
+    return {FieldKind::Float, &value};
+  else if constexpr (std::is_same_v<T, std::string>)
+    return {FieldKind::String, &value};
+  else if constexpr (std::is_same_v<T, Vec2>)
+    return {FieldKind::Vec2, &value};
+  else if constexpr (std::is_same_v<T, Vec3>)
+    return {FieldKind::Vec3, &value};
+  else if constexpr (std::is_same_v<T, Rgba>)
+    return {FieldKind::Rgba, &value};
+  else if constexpr (std::is_same_v<T, Template>)
+    return {FieldKind::Template, &value};
+  else if constexpr (IsRef<T>::value)
+    return {FieldKind::Ref, &value, &RefOpsFor<typename IsRef<T>::Target>()};
+  else if constexpr (IsVector<T>::value)
+    return {FieldKind::List, &value, nullptr, &ListOpsFor<T>()};
+  else if constexpr (VisitableRecord<T>)
+    return {FieldKind::Record, &value, nullptr, nullptr, &RecordOpsFor<T>()};
+  else
+    static_assert(sizeof(T) == 0, "unsupported field type");
 }
 }  // namespace detail
 
@@ -169,7 +189,7 @@ class FieldVisitor {
   }
   /// Declares an enumeration field, stored in JSON by the value's name (`names[i]` is value i).
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(const char* name, E& value, std::span<const char* const> names) {
     FieldRef f{FieldKind::Enum, &value};
     f.enumNames = names;

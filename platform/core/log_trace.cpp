@@ -27,8 +27,6 @@ void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
 
 bool Trace::Enabled() { return Engine::Current().trace().enabled(); }
 
-void Trace::Event(std::string_view event, const nlohmann::ordered_json& fields) {
-  Engine::Current().trace().Emit(event, fields);
-}
+void Trace::Event(std::string_view event, const nlohmann::ordered_json& fields) { Engine::Current().trace().Emit(event, fields); }
 
 }  // namespace platform

@@ -46,7 +46,9 @@ class Ref {
   Ref(T* target) { Reset(target); }
   Ref(T& target) { Reset(&target); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) { Reset(other.Get()); }
+  Ref(const Ref<U>& other) {
+    Reset(other.Get());
+  }
   Ref(const Ref& other) { Reset(other.Get()); }
   Ref(Ref&& other) noexcept : ptr_(other.ptr_), token_(other.token_) {
     other.ptr_ = nullptr;

@@ -55,9 +55,7 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && awake_ && !removed_ && owner_ && owner_->activeInHierarchy_;
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && awake_ && !removed_ && owner_ && owner_->activeInHierarchy_; }
 
 bool Component::destroyPending() const { return pendingDestroy_ || (owner_ && owner_->destroyPending_); }
 

@@ -96,15 +96,9 @@ void TaskScheduler::Suspend(std::uint32_t slot, const Wait& wait) {
       r.due = time_.realtime + wait.seconds;
       frameWaits_.push_back(e);
       break;
-    case WaitKind::NextFrame:
-      frameWaits_.push_back(e);
-      break;
-    case WaitKind::PhysicsStep:
-      physicsWaits_.push_back(e);
-      break;
-    case WaitKind::EndOfFrame:
-      endWaits_.push_back(e);
-      break;
+    case WaitKind::NextFrame: frameWaits_.push_back(e); break;
+    case WaitKind::PhysicsStep: physicsWaits_.push_back(e); break;
+    case WaitKind::EndOfFrame: endWaits_.push_back(e); break;
   }
 }
 
@@ -112,12 +106,9 @@ bool TaskScheduler::IsDue(const Record& r) const {
   // Frame waits never resume in the frame they were made in.
   if (time_.frameCount <= r.frame) return false;
   switch (r.kind) {
-    case WaitKind::Seconds:
-      return time_.time + kTimeEpsilon >= r.due;
-    case WaitKind::RealSeconds:
-      return time_.realtime + kTimeEpsilon >= r.due;
-    default:
-      return true;
+    case WaitKind::Seconds: return time_.time + kTimeEpsilon >= r.due;
+    case WaitKind::RealSeconds: return time_.realtime + kTimeEpsilon >= r.due;
+    default: return true;
   }
 }
 

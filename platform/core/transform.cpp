@@ -66,9 +66,7 @@ Vec3 Transform::position() const {
   return Vec3(world_[3]);
 }
 
-void Transform::SetPosition(const Vec3& world) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
-}
+void Transform::SetPosition(const Vec3& world) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 void Transform::SetLocalPosition(const Vec3& local) {
   localPosition_ = local;
@@ -80,9 +78,7 @@ Quat Transform::rotation() const {
   return worldRotation_;
 }
 
-void Transform::SetRotation(const Quat& world) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-}
+void Transform::SetRotation(const Quat& world) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world); }
 
 void Transform::SetLocalRotation(const Quat& local) {
   localRotation_ = glm::normalize(local);

@@ -52,8 +52,8 @@ bool WriteFully(int fd, std::string_view text, const WriteOps& ops, const std::s
       return false;
     }
     if (wrote == 0) {
-      why = "writing " + name + " stalled after " + std::to_string(text.size() - left) + " of " +
-            std::to_string(text.size()) + " bytes";
+      why = "writing " + name + " stalled after " + std::to_string(text.size() - left) + " of " + std::to_string(text.size()) +
+            " bytes";
       return false;
     }
     const size_t taken = static_cast<size_t>(wrote) < left ? static_cast<size_t>(wrote) : left;
@@ -71,7 +71,7 @@ struct Target {
 };
 
 std::optional<Target> ResolveTarget(const std::filesystem::path& path, std::string& why) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return Target{Target::Kind::File, path};  // missing: created
   std::filesystem::path resolved = path;
   if (S_ISLNK(st.st_mode)) {
@@ -113,8 +113,8 @@ bool WriteThrough(const std::filesystem::path& path, std::string_view text, cons
 
 // A new temporary file beside `path`, holding `text`, flushed to the disk; its name, or nullopt
 // with `why` (and nothing left behind).
-std::optional<std::string> WriteTemporary(const std::filesystem::path& path, std::string_view text,
-                                          const WriteOps& ops, std::string& why) {
+std::optional<std::string> WriteTemporary(const std::filesystem::path& path, std::string_view text, const WriteOps& ops,
+                                          std::string& why) {
   const std::string temporary = TemporaryPathFor(path);
   int fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -144,9 +144,8 @@ std::optional<std::string> WriteTemporary(const std::filesystem::path& path, std
 
 // Moves `from` to the first free backup name of `path`; an existing backup is never replaced,
 // even by a second process choosing the same name at the same moment.
-std::optional<std::filesystem::path> MoveToFreeBackup(const std::filesystem::path& from,
-                                                      const std::filesystem::path& path, std::string_view suffix,
-                                                      std::string& why) {
+std::optional<std::filesystem::path> MoveToFreeBackup(const std::filesystem::path& from, const std::filesystem::path& path,
+                                                      std::string_view suffix, std::string& why) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::filesystem::path to = FreeBackupName(path, suffix);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
@@ -199,7 +198,7 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::s
     SetError(error, prefix + why);
     return std::nullopt;
   };
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(ErrnoText(errno));
   // A device or a FIFO named in the place of a file never ends, or never starts.
   if (!S_ISREG(st.st_mode)) return fail("not a regular file");
@@ -233,8 +232,7 @@ bool WriteAllText(const std::filesystem::path& path, std::string_view text, std:
   return WriteAllText(path, text, PosixWriteOps(), error);
 }
 
-bool WriteAllText(const std::filesystem::path& path, std::string_view text, const WriteOps& ops,
-                  std::string* error) {
+bool WriteAllText(const std::filesystem::path& path, std::string_view text, const WriteOps& ops, std::string* error) {
   const std::string prefix = "cannot write " + Quoted(path) + ": ";
   if (path.empty() || !path.has_filename()) {
     SetError(error, prefix + "not a file name");
@@ -303,15 +301,14 @@ bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, 
 
 std::filesystem::path FreeBackupName(const std::filesystem::path& path, std::string_view suffix) {
   std::filesystem::path name = path.string() + std::string(suffix);
-  struct stat st{};
+  struct stat st {};
   for (int n = 1; ::lstat(name.c_str(), &st) == 0; ++n) {
     name = path.string() + "." + std::to_string(n) + std::string(suffix);
   }
   return name;
 }
 
-std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, std::string_view suffix,
-                                              std::string* error) {
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, std::string_view suffix, std::string* error) {
   std::string why;
   auto moved = MoveToFreeBackup(path, path, suffix, why);
   if (!moved) SetError(error, "cannot set " + Quoted(path) + " aside: " + why);
@@ -351,8 +348,7 @@ int RemoveStaleTemporaries(const std::filesystem::path& path) {
     long pid = 0;
     const auto [dash, pidError] = std::from_chars(first, last, pid);
     unsigned long counter = 0;
-    if (pidError != std::errc() || dash == last || *dash != '-' ||
-        std::from_chars(dash + 1, last, counter).ptr != last) {
+    if (pidError != std::errc() || dash == last || *dash != '-' || std::from_chars(dash + 1, last, counter).ptr != last) {
       continue;
     }
     if (pid == ::getpid()) continue;

@@ -40,8 +40,7 @@ const WriteOps& PosixWriteOps();
 bool WriteAllText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
 /// `WriteAllText` through the given low-level calls.
-bool WriteAllText(const std::filesystem::path& path, std::string_view text, const WriteOps& ops,
-                  std::string* error);
+bool WriteAllText(const std::filesystem::path& path, std::string_view text, const WriteOps& ops, std::string* error);
 
 /// True when something exists at `path`; false also when it cannot be checked.
 bool Exists(const std::filesystem::path& path);

@@ -16,9 +16,7 @@ void ManualPointerSource::Sample(long /*frame*/, PointerState& state) {
         state.held = true;
         state.position = event.position;
         break;
-      case PointerEvent::Kind::Move:
-        state.position = event.position;
-        break;
+      case PointerEvent::Kind::Move: state.position = event.position; break;
       case PointerEvent::Kind::Up:
         if (!state.held) break;
         state.held = false;

@@ -26,9 +26,7 @@ struct ParsedLine {
   std::optional<Key> key;  // a key line instead of a pointer line
 };
 
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 std::string Quote(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
@@ -159,9 +157,8 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_vi
     // Replays must be reproducible, and an out-of-order line is far more likely a mistake in
     // the script than an intent to fire late.
     if (parsed && lastEventLine > 0 && parsed->frame < lastFrame) {
-      why = "frame " + std::to_string(parsed->frame) + " comes after frame " +
-            std::to_string(lastFrame) + " of line " + std::to_string(lastEventLine) +
-            "; frames must not go backwards";
+      why = "frame " + std::to_string(parsed->frame) + " comes after frame " + std::to_string(lastFrame) + " of line " +
+            std::to_string(lastEventLine) + "; frames must not go backwards";
       parsed.reset();
     }
     if (!parsed) {
@@ -179,8 +176,7 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::Parse(std::string_vi
   return ScriptedPointerSource(std::move(events), std::move(keys));
 }
 
-std::optional<ScriptedPointerSource> ScriptedPointerSource::LoadFile(const std::filesystem::path& path,
-                                                                    std::string* error) {
+std::optional<ScriptedPointerSource> ScriptedPointerSource::LoadFile(const std::filesystem::path& path, std::string* error) {
   std::string why;
   const auto text = files::ReadAllText(path, &why, kMaxScriptBytes);
   if (!text) {

@@ -22,8 +22,7 @@ class ScriptedPointerSource : public PointerSource, public KeySource {
   /// Reads a script; blank lines are skipped, unknown keys ignored; nullopt with `error` naming the bad line.
   static std::optional<ScriptedPointerSource> Parse(std::string_view text, std::string* error = nullptr);
   /// Reads and parses the script in `path`; errors name the file too.
-  static std::optional<ScriptedPointerSource> LoadFile(const std::filesystem::path& path,
-                                                       std::string* error = nullptr);
+  static std::optional<ScriptedPointerSource> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
   /// Applies the events of every frame up to and including `frame` not applied yet.
   void Sample(long frame, PointerState& state) override;
   /// Presses the keys of every frame up to and including `frame` not pressed yet.

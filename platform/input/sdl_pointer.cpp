@@ -55,8 +55,7 @@ void SdlPointerSource::HandleEvent(const SDL_Event& event) {
       // The mirror image of the case above: touches SDL makes up from the mouse.
       if (touch.touchId == SDL_MOUSE_TOUCHID) return;
       const FingerId id{touch.touchId, touch.fingerId};
-      const Vec2 at =
-          FromTopLeft(touch.x * static_cast<float>(width_), touch.y * static_cast<float>(height_));
+      const Vec2 at = FromTopLeft(touch.x * static_cast<float>(width_), touch.y * static_cast<float>(height_));
       if (event.type == SDL_FINGERDOWN) {
         // The same finger going down again means its lift was lost (the app went to the
         // background, say); end that touch rather than leave the pointer stuck down.
@@ -77,8 +76,7 @@ void SdlPointerSource::HandleEvent(const SDL_Event& event) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

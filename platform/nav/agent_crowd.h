@@ -62,7 +62,7 @@ class AgentCrowd {
   int capacity_ = 0;
   float maxRadius_ = 0;
   int seated_ = 0;
-  RestingGroups resting_;  // of crowd_, so forgotten whenever it is made again
+  RestingGroups resting_;              // of crowd_, so forgotten whenever it is made again
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
 };
 

@@ -27,10 +27,10 @@ struct GridCells {
   /// The highest face over a covered cell.
   float Height(int i, int k) const { return height[Index(i, k)]; }
 
-  std::vector<float> xs;  // cell edges along x, ascending
-  std::vector<float> zs;  // cell edges along z, ascending
-  int nx = 0;             // columns
-  int nz = 0;             // rows
+  std::vector<float> xs;      // cell edges along x, ascending
+  std::vector<float> zs;      // cell edges along z, ascending
+  int nx = 0;                 // columns
+  int nz = 0;                 // rows
   std::vector<float> height;  // per cell, row by row; −∞ when empty
   float lowest = 0;
   float highest = 0;

@@ -43,7 +43,8 @@ void MergeCells(const GridCells& g, std::vector<Rect>& rects, std::vector<Rect>&
       const float h = g.Height(i, k);
       int end = i + 1;
       while (end < g.nx && g.Covered(end, k) && g.Height(end, k) == h) ++end;
-      auto same = std::find_if(open.begin(), open.end(), [&](const Rect& r) { return r.i0 == i && r.i1 == end && r.height == h; });
+      auto same =
+          std::find_if(open.begin(), open.end(), [&](const Rect& r) { return r.i0 == i && r.i1 == end && r.height == h; });
       if (same != open.end()) {
         next.push_back({i, end, same->k0, k + 1, h});
         open.erase(same);
@@ -98,16 +99,20 @@ class PolygonMesh {
     points.clear();
     std::vector<int>& cuts = cuts_;
     points.push_back({r.i0, r.k1});
-    Cuts(r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k1); }, true, cuts);
+    Cuts(
+        r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k1); }, true, cuts);
     for (int i : cuts) points.push_back({i, r.k1});
     points.push_back({r.i1, r.k1});
-    Cuts(r.k0, r.k1, [&](int k) { return Neighbour(r, r.i1, k); }, false, cuts);
+    Cuts(
+        r.k0, r.k1, [&](int k) { return Neighbour(r, r.i1, k); }, false, cuts);
     for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) points.push_back({r.i1, *it});
     points.push_back({r.i1, r.k0});
-    Cuts(r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k0 - 1); }, true, cuts);
+    Cuts(
+        r.i0, r.i1, [&](int i) { return Neighbour(r, i, r.k0 - 1); }, true, cuts);
     for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) points.push_back({*it, r.k0});
     points.push_back({r.i0, r.k0});
-    Cuts(r.k0, r.k1, [&](int k) { return Neighbour(r, r.i0 - 1, k); }, false, cuts);
+    Cuts(
+        r.k0, r.k1, [&](int k) { return Neighbour(r, r.i0 - 1, k); }, false, cuts);
     for (int k : cuts) points.push_back({r.i0, k});
     return points.size();
   }

@@ -27,7 +27,8 @@ bool NavMeshAgent::CheckPositive(float value, const char* what, bool allowZero) 
 
 void NavMeshAgent::SetDestination(const Vec3& destination) {
   if (!std::isfinite(destination.x) || !std::isfinite(destination.y) || !std::isfinite(destination.z)) {
-    gameObject().engine().log().Write(LogLevel::Error, "NavMeshAgent on '" + gameObject().name() + "': destination must be finite; ignored");
+    gameObject().engine().log().Write(LogLevel::Error,
+                                      "NavMeshAgent on '" + gameObject().name() + "': destination must be finite; ignored");
     return;
   }
   if (hasDestination_ && destination == destination_) return;

@@ -24,8 +24,8 @@ NavMeshSurface::~NavMeshSurface() = default;
 
 bool NavMeshSurface::CheckPositive(float value, const char* what) const {
   if (std::isfinite(value) && value > 0) return true;
-  gameObject().engine().log().Write(LogLevel::Error,
-                                    "NavMeshSurface on '" + gameObject().name() + "': " + what + " must be above 0; kept the old value");
+  gameObject().engine().log().Write(
+      LogLevel::Error, "NavMeshSurface on '" + gameObject().name() + "': " + what + " must be above 0; kept the old value");
   return false;
 }
 

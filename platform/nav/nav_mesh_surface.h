@@ -69,7 +69,7 @@ class NavMeshSurface final : public ComponentOf<NavMeshSurface, Component> {
   float stepHeight_ = 0.4f;
   float agentHeight_ = 1.0f;
   float voxelSize_ = 0.1f;
-  std::vector<WalkableBox> boxes_;  // kept between builds so rebuilding reuses the memory
+  std::vector<WalkableBox> boxes_;                // kept between builds so rebuilding reuses the memory
   std::unique_ptr<GridMeshBuilder> gridBuilder_;  // made at the first build, likewise kept
 };
 

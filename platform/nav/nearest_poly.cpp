@@ -48,8 +48,8 @@ class NearestInBox final : public dtPolyQuery {
 
 }  // namespace
 
-dtPolyRef NearestPoly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* center,
-                      const float* halfExtents, float* nearest) {
+dtPolyRef NearestPoly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* center, const float* halfExtents,
+                      float* nearest) {
   NearestInBox search(query, center, halfExtents);
   query.queryPolygons(center, halfExtents, &filter, &search);
   if (search.best()) dtVcopy(nearest, search.point());

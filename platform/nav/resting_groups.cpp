@@ -103,8 +103,8 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
     rec.before = Snapshot::Of(*ag);
     anyStill = anyStill || (rec.known && rec.unchanged);
     // Calm: a step, then the game, left it as it was, and it is not going anywhere.
-    rec.calm = rec.known && rec.unchanged && rec.before == rec.after && ag->state == DT_CROWDAGENT_STATE_WALKING &&
-               Placeable(*ag);
+    rec.calm =
+        rec.known && rec.unchanged && rec.before == rec.after && ag->state == DT_CROWDAGENT_STATE_WALKING && Placeable(*ag);
     allCalm = allCalm && rec.calm && rec.group >= 0;
   }
   // Nobody can rest this step; the groups are worked out again once someone stands still.

@@ -31,8 +31,8 @@ struct FreeDetail {
 
 // The 12 triangles of each box, wound so their normals face out: the top ones are walkable.
 void Triangulate(std::span<const WalkableBox> boxes, std::vector<float>& verts, std::vector<int>& tris) {
-  static constexpr std::array<std::array<int, 4>, 6> kFaces{{
-      {0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
+  static constexpr std::array<std::array<int, 4>, 6> kFaces{
+      {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
   for (const WalkableBox& box : boxes) {
     const int base = static_cast<int>(verts.size() / 3);
     const Vec3 centre(box.toWorld[3]);

@@ -19,9 +19,9 @@ struct WalkableBox {
 
 /// How the builders turn boxes into a mesh.
 struct MeshBuildSettings {
-  float climb = 0.4f;       // largest step up or down between neighbouring faces, world units
+  float climb = 0.4f;        // largest step up or down between neighbouring faces, world units
   float agentHeight = 1.0f;  // clearance a face needs above it (voxel builds)
-  float voxelSize = 0.1f;   // voxel edge (voxel builds)
+  float voxelSize = 0.1f;    // voxel edge (voxel builds)
 };
 
 /// The enabled box colliders on active objects whose layer's bit is set in `layerMask`, in

@@ -23,8 +23,8 @@ bool IsSize(float v) { return std::isfinite(v) && v >= 0; }
 void ReportBadSize(const Component& c, const char* type, const char* field) {
   if (!Engine::HasCurrent()) return;
   const std::string owner = c.gameObject().name();
-  Engine::Current().log().Write(LogLevel::Error,
-                                std::string(type) + " on '" + owner + "': " + field + " must be finite and not negative; kept the old value");
+  Engine::Current().log().Write(LogLevel::Error, std::string(type) + " on '" + owner + "': " + field +
+                                                     " must be finite and not negative; kept the old value");
 }
 
 }  // namespace

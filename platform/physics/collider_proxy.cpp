@@ -83,7 +83,8 @@ bool ColliderProxy::Fits(const Collider& c) const {
     case ColliderShape::Sphere: return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     case ColliderShape::Capsule:
       return shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-             static_cast<const btCapsuleShape&>(*shape).getUpAxis() == AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
+             static_cast<const btCapsuleShape&>(*shape).getUpAxis() ==
+                 AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
   }
   return false;
 }
@@ -196,10 +197,10 @@ bool BoxesOverlap(const btBoxShape& a, const btTransform& poseA, const btBoxShap
     const btScalar len = axis.length();
     if (len < 1e-6f) return false;  // parallel edges: the face axes decide
     axis /= len;
-    const btScalar radiusA = ha.x() * btFabs(axesA[0].dot(axis)) + ha.y() * btFabs(axesA[1].dot(axis)) +
-                             ha.z() * btFabs(axesA[2].dot(axis));
-    const btScalar radiusB = hb.x() * btFabs(axesB[0].dot(axis)) + hb.y() * btFabs(axesB[1].dot(axis)) +
-                             hb.z() * btFabs(axesB[2].dot(axis));
+    const btScalar radiusA =
+        ha.x() * btFabs(axesA[0].dot(axis)) + ha.y() * btFabs(axesA[1].dot(axis)) + ha.z() * btFabs(axesA[2].dot(axis));
+    const btScalar radiusB =
+        hb.x() * btFabs(axesB[0].dot(axis)) + hb.y() * btFabs(axesB[1].dot(axis)) + hb.z() * btFabs(axesB[2].dot(axis));
     return btFabs(d.dot(axis)) > radiusA + radiusB - kTouchSlop;
   };
   for (int i = 0; i < 3; ++i) {
@@ -277,7 +278,8 @@ int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btC
   // lengths: characters pressed together in a crowd are settled by that alone.
   const btScalar middles = (poseB.getOrigin() - poseA.getOrigin()).length();
   if (const int decided = DecideByDistance(middles * middles, reach); decided == 1) return 1;
-  if (const btScalar least = middles - a.getHalfHeight() - b.getHalfHeight(); least > 0 && DecideByDistance(least * least, reach) == 0) {
+  if (const btScalar least = middles - a.getHalfHeight() - b.getHalfHeight();
+      least > 0 && DecideByDistance(least * least, reach) == 0) {
     return 0;
   }
   btVector3 a0, a1, b0, b1;
@@ -350,7 +352,8 @@ bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btCon
     return BoxesOverlap(static_cast<const btBoxShape&>(a), poseA, static_cast<const btBoxShape&>(b), poseB);
   }
   if (a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && b.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-    const int decided = CapsulesOverlap(static_cast<const btCapsuleShape&>(a), poseA, static_cast<const btCapsuleShape&>(b), poseB);
+    const int decided =
+        CapsulesOverlap(static_cast<const btCapsuleShape&>(a), poseA, static_cast<const btCapsuleShape&>(b), poseB);
     if (decided >= 0) return decided == 1;
   }
   if (a.getShapeType() == CAPSULE_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -54,7 +54,8 @@ class BodyOwners {
  private:
   using Entry = std::pair<const SceneObject*, RigidBody*>;
   std::vector<Entry>::const_iterator LowerBound(const SceneObject* obj) const {
-    return std::lower_bound(owners_.begin(), owners_.end(), obj, [](const Entry& e, const SceneObject* o) { return std::less<>()(e.first, o); });
+    return std::lower_bound(owners_.begin(), owners_.end(), obj,
+                            [](const Entry& e, const SceneObject* o) { return std::less<>()(e.first, o); });
   }
   std::vector<Entry> owners_;
 };
@@ -199,7 +200,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> spare;
   std::vector<RigidBody*> bodies;
   BodyOwners owners;
-  std::uint64_t bodyChanges = 0;                              // grows as bodies join or leave `owners`
+  std::uint64_t bodyChanges = 0;  // grows as bodies join or leave `owners`
   bool bodiesChanged = false;
   std::vector<ContactPair> began;
   std::vector<Pending> pending;
@@ -249,7 +250,8 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& 
     }
     if (ShapesOverlap(*p->shape, p->pose, impl_->queryBox, pose)) found.push_back(p->collider);
   }
-  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
+  std::sort(found.begin(), found.end(),
+            [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
   return found;
 }
 
@@ -259,7 +261,8 @@ void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;
   std::unique_ptr<ColliderProxy> proxy;
   auto& spare = impl_->spare;
-  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& p) { return p->Fits(collider); }); fit != spare.rend()) {
+  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& p) { return p->Fits(collider); });
+      fit != spare.rend()) {
     proxy = std::move(*fit);
     *fit = std::move(spare.back());
     spare.pop_back();
@@ -300,7 +303,8 @@ void PhysicsWorld::Remove(Collider& collider) {
 
 void PhysicsWorld::Add(RigidBody& body) {
   if (!impl_->owners.Insert(&body.gameObject(), &body)) {
-    impl_->engine.log().Write(LogLevel::Error, "'" + body.gameObject().name() + "' has more than one RigidBody; only the first counts");
+    impl_->engine.log().Write(LogLevel::Error,
+                              "'" + body.gameObject().name() + "' has more than one RigidBody; only the first counts");
     return;
   }
   ++impl_->bodyChanges;

@@ -32,8 +32,8 @@ bool RigidBody::CheckFinite(const Vec3& v, const char* what) const {
 
 bool RigidBody::CheckNonNegative(float value, const char* what) const {
   if (std::isfinite(value) && value >= 0) return true;
-  gameObject().engine().log().Write(
-      LogLevel::Error, "RigidBody on '" + gameObject().name() + "': " + what + " must be finite and not negative; kept the old value");
+  gameObject().engine().log().Write(LogLevel::Error, "RigidBody on '" + gameObject().name() + "': " + what +
+                                                         " must be finite and not negative; kept the old value");
   return false;
 }
 

@@ -135,10 +135,8 @@ void TriggerPairs::LayGrid() {
     for (c[0] = lo[0]; c[0] <= hi[0]; ++c[0]) {
       for (c[1] = lo[1]; c[1] <= hi[1]; ++c[1]) {
         for (c[2] = lo[2]; c[2] <= hi[2]; ++c[2]) {
-          cells_.push_back({CellKey(c),
-                            {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()},
-                            {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()},
-                            i});
+          cells_.push_back(
+              {CellKey(c), {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()}, {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()}, i});
         }
       }
     }

@@ -85,7 +85,8 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 void Camera::Awake() {
-  render_checks::Repair(*this, kType, "fieldOfView", fieldOfView_, kDefaultFov, ValidFov(fieldOfView_), "between 0 and 180 degrees");
+  render_checks::Repair(*this, kType, "fieldOfView", fieldOfView_, kDefaultFov, ValidFov(fieldOfView_),
+                        "between 0 and 180 degrees");
   render_checks::Repair(*this, kType, "nearClipPlane", near_, kDefaultNear, ValidNear(near_), "above 0");
   if (!ValidFar(far_, near_)) {
     render_checks::Repair(*this, kType, "farClipPlane", far_, std::max(kDefaultFar, near_ * 2), false, "beyond nearClipPlane");

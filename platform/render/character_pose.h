@@ -16,8 +16,7 @@ enum class CharacterPart { Body, Head, ArmL, ArmR, LegL, LegR };
 inline constexpr std::size_t kCharacterPartCount = 6;
 
 /// The names the part objects carry, in `CharacterPart` order.
-inline constexpr std::array<const char*, kCharacterPartCount> kCharacterPartNames{"Body", "Head", "ArmL",
-                                                                                  "ArmR", "LegL", "LegR"};
+inline constexpr std::array<const char*, kCharacterPartCount> kCharacterPartNames{"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
 
 /// One part's offset from rest.
 struct PartPose {

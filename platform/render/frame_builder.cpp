@@ -47,7 +47,8 @@ struct Frustum {
 };
 
 float MaxScale(const Mat4& m) {
-  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+  return std::sqrt(
+      std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
 // Flattens world points along `light` onto the plane y = height.
@@ -144,8 +145,15 @@ void RenderSystem::GatherMeshes(const Camera* camera) {
     if (solid) {
       AddTo(solid_, mesh, {model, color}, mirrored);
     } else {
-      layered_.push_back({r->sortingOrder(), glm::dot(centre - frame_.eye, forward), DrawBatch::Kind::Mesh, &mesh,
-                          {model, color}, 0, 0, color.a < 1, mirrored});
+      layered_.push_back({r->sortingOrder(),
+                          glm::dot(centre - frame_.eye, forward),
+                          DrawBatch::Kind::Mesh,
+                          &mesh,
+                          {model, color},
+                          0,
+                          0,
+                          color.a < 1,
+                          mirrored});
     }
   }
 }
@@ -159,8 +167,15 @@ void RenderSystem::GatherLines(const Camera* camera) {
     BuildRibbon(*line, frame_.eye, frame_.lineVertices, frame_.lineIndices);
     const auto count = static_cast<std::uint32_t>(frame_.lineIndices.size()) - first;
     const Vec3 anchor = line->transform().TransformPoint(line->positions().front());
-    layered_.push_back({line->sortingOrder(), glm::dot(anchor - frame_.eye, forward), DrawBatch::Kind::Lines, nullptr,
-                        {}, first, count, color.a < 1, false});
+    layered_.push_back({line->sortingOrder(),
+                        glm::dot(anchor - frame_.eye, forward),
+                        DrawBatch::Kind::Lines,
+                        nullptr,
+                        {},
+                        first,
+                        count,
+                        color.a < 1,
+                        false});
   }
 }
 
@@ -204,9 +219,8 @@ void RenderSystem::EmitBuckets(std::vector<Bucket>& buckets, std::vector<DrawBat
 }
 
 void RenderSystem::EmitLayered() {
-  std::sort(layered_.begin(), layered_.end(), [](const Layered& a, const Layered& b) {
-    return a.order != b.order ? a.order < b.order : a.depth > b.depth;
-  });
+  std::sort(layered_.begin(), layered_.end(),
+            [](const Layered& a, const Layered& b) { return a.order != b.order ? a.order < b.order : a.depth > b.depth; });
   for (const Layered& item : layered_) {
     DrawBatch batch;
     batch.kind = item.kind;

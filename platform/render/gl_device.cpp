@@ -64,7 +64,8 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string* why) {
 
 bool GlRenderDevice::Init(std::string* why) {
   namespace s = gl_shaders;
-  if (!lit_.Build("lit", s::kMeshVertex, s::kLitFragment, why) || !shadow_.Build("shadow", s::kMeshVertex, s::kShadowFragment, why) ||
+  if (!lit_.Build("lit", s::kMeshVertex, s::kLitFragment, why) ||
+      !shadow_.Build("shadow", s::kMeshVertex, s::kShadowFragment, why) ||
       !sky_.Build("sky", s::kSkyVertex, s::kSkyFragment, why) || !lines_.Build("line", s::kLineVertex, s::kColorFragment, why) ||
       !ui_.Build("ui", s::kUiVertex, s::kUiFragment, why)) {
     return false;

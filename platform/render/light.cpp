@@ -39,8 +39,8 @@ void Light::SetShadowStrength(float strength) {
 
 void Light::Awake() {
   render_checks::Repair(*this, kType, "intensity", intensity_, kDefaultIntensity, ValidIntensity(intensity_), "0 or more");
-  render_checks::Repair(*this, kType, "shadowStrength", shadowStrength_, kDefaultShadowStrength,
-                        ValidStrength(shadowStrength_), "0 to 1");
+  render_checks::Repair(*this, kType, "shadowStrength", shadowStrength_, kDefaultShadowStrength, ValidStrength(shadowStrength_),
+                        "0 to 1");
 }
 
 void Light::OnEnable() { gameObject().engine().System<RenderSystem>().Add(*this); }
@@ -60,8 +60,8 @@ LightState LightStateOf(const Light* light) {
             Rgb(Light::kDefaultAmbientSky), Rgb(Light::kDefaultAmbientGround), Light::kDefaultShadowStrength};
   }
   const Light& l = *light;
-  return {glm::normalize(l.transform().forward()), Rgb(l.color()) * l.intensity(), Rgb(l.ambientSky()),
-          Rgb(l.ambientGround()), l.shadowStrength()};
+  return {glm::normalize(l.transform().forward()), Rgb(l.color()) * l.intensity(), Rgb(l.ambientSky()), Rgb(l.ambientGround()),
+          l.shadowStrength()};
 }
 
 }  // namespace platform

@@ -20,15 +20,17 @@ bool ValidWidth(float w) { return std::isfinite(w) && w >= 0; }
 
 bool LineRenderer::CheckIndex(int index, const char* what) const {
   if (index >= 0 && index < positionCount()) return true;
-  render_checks::Warn(*this, kType, std::string(what) + ": index " + std::to_string(index) + " is outside 0.." +
-                                        std::to_string(positionCount() - 1) + "; nothing changes");
+  render_checks::Warn(*this, kType,
+                      std::string(what) + ": index " + std::to_string(index) + " is outside 0.." +
+                          std::to_string(positionCount() - 1) + "; nothing changes");
   return false;
 }
 
 void LineRenderer::SetPositionCount(int count) {
   if (count < 0 || count > kMaxPoints) {
-    render_checks::Warn(*this, kType, "positionCount must be 0.." + std::to_string(kMaxPoints) + ", got " +
-                                          std::to_string(count) + "; it stays " + std::to_string(positionCount()));
+    render_checks::Warn(*this, kType,
+                        "positionCount must be 0.." + std::to_string(kMaxPoints) + ", got " + std::to_string(count) +
+                            "; it stays " + std::to_string(positionCount()));
     return;
   }
   positions_.resize(static_cast<std::size_t>(count), Vec3(0));

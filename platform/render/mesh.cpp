@@ -28,9 +28,7 @@ std::uint32_t Mesh::Add(const Vec3& position, const Vec3& normal) {
   return static_cast<std::uint32_t>(vertices.size() - 1);
 }
 
-void Mesh::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  indices.insert(indices.end(), {a, b, c});
-}
+void Mesh::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
 
 void Mesh::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   Triangle(a, b, c);

@@ -14,8 +14,8 @@ const std::shared_ptr<const Mesh>& MeshFilter::mesh() const {
     built_.reset();
     if (const std::string why = CheckShape(params_); !why.empty()) {
       gameObject().engine().log().Write(LogLevel::Error, "MeshFilter on '" + gameObject().name() + "' (" +
-                                                             kMeshShapeNames[static_cast<int>(params_.shape)] +
-                                                             "): " + why + "; it draws nothing");
+                                                             kMeshShapeNames[static_cast<int>(params_.shape)] + "): " + why +
+                                                             "; it draws nothing");
     } else {
       built_ = gameObject().engine().System<MeshLibrary>().Get(params_);
     }

@@ -102,13 +102,12 @@ void ParticleSystem::Emit(float age, const Emitter& emitter) {
   } else {
     direction = RandomDirection(rng);
   }
-  const Rgba color = s.colorMode == ParticleColorMode::RandomBetweenTwoColors
-                         ? Mix(s.startColor, s.startColorMax, rng.Value())
-                         : s.startColor;
+  const Rgba color =
+      s.colorMode == ParticleColorMode::RandomBetweenTwoColors ? Mix(s.startColor, s.startColorMax, rng.Value()) : s.startColor;
   const Vec3 velocity = direction * (s.startSpeed * emitter.scale);
   // Born part-way through the step: it has already flown for `age` seconds.
-  particles_.push_back({position + velocity * age + 0.5f * emitter.gravity * age * age,
-                        velocity + emitter.gravity * age, s.startSize * emitter.scale, color, age, s.startLifetime});
+  particles_.push_back({position + velocity * age + 0.5f * emitter.gravity * age * age, velocity + emitter.gravity * age,
+                        s.startSize * emitter.scale, color, age, s.startLifetime});
 }
 
 }  // namespace platform

@@ -169,8 +169,7 @@ void ParticleSystem::SetMaxParticles(int count) {
 void ParticleSystem::AddBurst(float time, int count) {
   const Vec2 burst(time, static_cast<float>(count));
   if (!ValidBurst(burst)) {
-    render_checks::Warn(*this, kType,
-                        kBurstRule + ", got (" + Number(time) + ", " + std::to_string(count) + "); not added");
+    render_checks::Warn(*this, kType, kBurstRule + ", got (" + Number(time) + ", " + std::to_string(count) + "); not added");
     return;
   }
   settings_.bursts.push_back(burst);

@@ -112,8 +112,7 @@ void PoseFromKeys(std::span<const KeyPose> keys, float time, CharacterPose& out)
   const KeyPose& a = keys[next - 1];
   const KeyPose& b = keys[next];
   const float u = glm::smoothstep(a.time, b.time, time);
-  for (std::size_t i = 0; i < kCharacterPartCount; ++i)
-    out.parts[i].rotation = Turn(glm::mix(a.turns[i], b.turns[i], u));
+  for (std::size_t i = 0; i < kCharacterPartCount; ++i) out.parts[i].rotation = Turn(glm::mix(a.turns[i], b.turns[i], u));
   out[P::Body].offset = glm::mix(a.bodyOffset, b.bodyOffset, u);
 }
 
@@ -131,12 +130,8 @@ const std::array<KeyPose, 5> kKickKeys{{
 const std::array<KeyPose, 5> kFallKeys{{
     {0.00f, {}, {0, 0, 0}},
     {0.20f, {{{-18, 0, 0}, {-25, 0, 0}, {-70, 0, -35}, {-70, 0, 35}, {-10, 0, 0}, {-5, 0, 0}}}, {0, 0, -0.05f}},
-    {0.70f,
-     {{{-88, 0, 0}, {-10, 0, 0}, {-20, 0, -105}, {-20, 0, 105}, {-35, 0, -8}, {-25, 0, 8}}},
-     {0, -0.74f, -0.25f}},
-    {0.85f,
-     {{{-80, 0, 0}, {-15, 0, 10}, {-10, 0, -95}, {-10, 0, 95}, {-20, 0, -10}, {-15, 0, 10}}},
-     {0, -0.66f, -0.3f}},
+    {0.70f, {{{-88, 0, 0}, {-10, 0, 0}, {-20, 0, -105}, {-20, 0, 105}, {-35, 0, -8}, {-25, 0, 8}}}, {0, -0.74f, -0.25f}},
+    {0.85f, {{{-80, 0, 0}, {-15, 0, 10}, {-10, 0, -95}, {-10, 0, 95}, {-20, 0, -10}, {-15, 0, 10}}}, {0, -0.66f, -0.3f}},
     {1.10f, {{{-90, 0, 0}, {0, 0, 25}, {0, 0, -80}, {0, 0, 80}, {0, 0, -14}, {0, 0, 12}}}, {0, -0.74f, -0.32f}},
 }};
 

@@ -41,8 +41,10 @@ void Box(Mesh& m, const Vec3& size) {
 std::vector<float> RoundedCoords(float half, float radius, int steps) {
   std::vector<float> out;
   const float flat = half - radius;
-  for (int i = steps; i >= 0; --i) out.push_back(-flat - radius * std::tan(kPi / 4 * static_cast<float>(i) / static_cast<float>(steps)));
-  for (int i = 0; i <= steps; ++i) out.push_back(flat + radius * std::tan(kPi / 4 * static_cast<float>(i) / static_cast<float>(steps)));
+  for (int i = steps; i >= 0; --i)
+    out.push_back(-flat - radius * std::tan(kPi / 4 * static_cast<float>(i) / static_cast<float>(steps)));
+  for (int i = 0; i <= steps; ++i)
+    out.push_back(flat + radius * std::tan(kPi / 4 * static_cast<float>(i) / static_cast<float>(steps)));
   return out;
 }
 
@@ -90,7 +92,8 @@ std::uint32_t Ring(Mesh& m, int segments, float y, float radius, NormalFn normal
 
 // Quads between two rings of segments + 1 vertices, `upper` above `lower`.
 void Band(Mesh& m, std::uint32_t upper, std::uint32_t lower, int segments) {
-  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) m.Quad(upper + i, upper + i + 1, lower + i + 1, lower + i);
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i)
+    m.Quad(upper + i, upper + i + 1, lower + i + 1, lower + i);
 }
 
 // A flat disc closing a ring at height y, facing up or down.
@@ -127,8 +130,8 @@ void RowsToMesh(Mesh& m, const std::vector<SphereRow>& rows, float radius, int s
   std::vector<std::uint32_t> starts;
   for (const SphereRow& row : rows) {
     const float s = std::sin(row.theta), c = std::cos(row.theta);
-    starts.push_back(Ring(m, segments, row.shift + c * radius, s * radius,
-                          [&](const Vec3& out) { return Vec3(out.x * s, c, out.z * s); }));
+    starts.push_back(
+        Ring(m, segments, row.shift + c * radius, s * radius, [&](const Vec3& out) { return Vec3(out.x * s, c, out.z * s); }));
   }
   const auto last = static_cast<std::uint32_t>(rows.size() - 1);
   for (std::uint32_t j = 0; j < last; ++j) {

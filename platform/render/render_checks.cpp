@@ -23,7 +23,8 @@ void Warn(const Component& component, const char* type, const std::string& text)
 
 bool Accept(const Component& component, const char* type, const char* setting, float value, float current, bool valid,
             const char* rule) {
-  if (!valid) Warn(component, type, std::string(setting) + " must be " + rule + ", got " + Number(value) + "; it stays " + Number(current));
+  if (!valid)
+    Warn(component, type, std::string(setting) + " must be " + rule + ", got " + Number(value) + "; it stays " + Number(current));
   return valid;
 }
 

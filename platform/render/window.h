@@ -13,7 +13,7 @@ namespace platform {
 /// How to open the window.
 struct WindowSettings {
   std::string title = "Grid Swarmer";
-  int width = 540;   ///< in the desktop's units (points), which high-DPI screens scale
+  int width = 540;  ///< in the desktop's units (points), which high-DPI screens scale
   int height = 960;
   /// No screen at all: SDL's offscreen driver, chosen by the program whatever the environment says.
   bool offscreen = false;

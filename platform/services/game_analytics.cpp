@@ -17,8 +17,9 @@ void LocalGameAnalytics::Initialize() {
 }
 
 void LocalGameAnalytics::ProgressionEvent(ProgressionKind kind, std::string_view name, int score) {
-  file_.Append(nlohmann::ordered_json{{"event", "progression"}, {"kind", ProgressionKindName(kind)}, {"name", name}, {"score", score}}
-                   .dump());
+  file_.Append(
+      nlohmann::ordered_json{{"event", "progression"}, {"kind", ProgressionKindName(kind)}, {"name", name}, {"score", score}}
+          .dump());
 }
 
 GameAnalyticsSdk& GameAnalyticsService::sdk() {

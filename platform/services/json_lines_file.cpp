@@ -67,7 +67,7 @@ struct JsonLinesFile::Worker {
   bool writing = false;
   bool ok = true;
   std::atomic<bool> failed{false};  // read by the game's thread without the lock
-  std::thread thread;  // last: starts once everything above is ready
+  std::thread thread;               // last: starts once everything above is ready
 };
 
 JsonLinesFile::JsonLinesFile(std::string path) : worker_(std::make_unique<Worker>(std::move(path))) {}

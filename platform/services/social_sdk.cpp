@@ -71,9 +71,9 @@ void Social::Init(SocialSdk::InitComplete onInitComplete, SocialSdk::HideGame on
   // The completion is traced on the engine that asked, whenever the SDK calls back.
   engine.System<SocialSdkService>().sdk().Init(
       [&engine, done = std::move(onInitComplete)] {
-        engine.trace().Emit("analytics", {{"sdk", "social"},
-                                          {"kind", "initialized"},
-                                          {"ok", engine.System<SocialSdkService>().sdk().isInitialized()}});
+        engine.trace().Emit(
+            "analytics",
+            {{"sdk", "social"}, {"kind", "initialized"}, {"ok", engine.System<SocialSdkService>().sdk().isInitialized()}});
         if (done) done();
       },
       std::move(onHideGame));

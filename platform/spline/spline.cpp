@@ -23,15 +23,16 @@ Vec3 Spline::Position(int segment, float t) const {
   Vec3 p0, p1, p2, p3;
   Neighbours(segment, p0, p1, p2, p3);
   const float t2 = t * t, t3 = t2 * t;
-  return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+  return 0.5f *
+         (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 + (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
 }
 
 Vec3 Spline::Derivative(int segment, float t) const {
   if (points_.empty()) return Vec3(0);
   Vec3 p0, p1, p2, p3;
   Neighbours(segment, p0, p1, p2, p3);
-  return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t + 3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
+  return 0.5f *
+         ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t + 3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
 }
 
 Vec3 Spline::Normal(int segment, float t) const {

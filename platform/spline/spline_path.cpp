@@ -33,7 +33,8 @@ void Orient(SplinePath::Frame& f, const Vec3& normal, const Vec3* previousRight)
 SplinePath::SplinePath(const Spline& spline, int samplesPerSegment) {
   const int segments = spline.segmentCount();
   if (segments == 0) {
-    if (!spline.points().empty()) frames_.push_back({spline.points()[0].position, kForward, kRight, kUp, spline.points()[0].size});
+    if (!spline.points().empty())
+      frames_.push_back({spline.points()[0].position, kForward, kRight, kUp, spline.points()[0].size});
     return;
   }
   const int steps = std::max(1, samplesPerSegment);
@@ -61,8 +62,9 @@ SplinePath::Frame SplinePath::At(float distance) const {
   if (distances_.empty()) return frames_.empty() ? Frame{} : Frame{frames_[0].position, kForward, kRight, kUp, frames_[0].size};
   const float d = std::clamp(distance, 0.0f, length());
   const auto upper = std::upper_bound(distances_.begin(), distances_.end(), d);
-  const std::size_t i = upper == distances_.end() ? distances_.size() - 2
-                                                  : static_cast<std::size_t>(std::max<std::ptrdiff_t>(upper - distances_.begin() - 1, 0));
+  const std::size_t i = upper == distances_.end()
+                            ? distances_.size() - 2
+                            : static_cast<std::size_t>(std::max<std::ptrdiff_t>(upper - distances_.begin() - 1, 0));
   const float span = distances_[i + 1] - distances_[i];
   const float a = span > 0 ? (d - distances_[i]) / span : 0;
   const Frame& f0 = frames_[i];

@@ -12,7 +12,8 @@ TweenRunner& Sequence::Runner(const char* op) const {
 
 TweenRunner& Sequence::Runner(const Tween& tween, const char* op) const {
   TweenRunner& r = Runner(op);
-  if (tween.runner_ != runner_) throw std::invalid_argument(std::string(op) + ": the tween belongs to no tween runner, or to another engine's");
+  if (tween.runner_ != runner_)
+    throw std::invalid_argument(std::string(op) + ": the tween belongs to no tween runner, or to another engine's");
   return r;
 }
 

@@ -27,7 +27,7 @@ enum class AxisConstraint : std::uint8_t { None, X, Y, Z };
 
 /// Defaults for tweens made from now on; existing tweens keep what they were made with.
 struct TweenSettings {
-  Ease defaultEase = Ease::OutQuad;                 ///< the curve of a tween that sets none
+  Ease defaultEase = Ease::OutQuad;                  ///< the curve of a tween that sets none
   UpdateMode defaultUpdateMode = UpdateMode::Frame;  ///< the clock of a tween that sets none
 };
 

@@ -44,14 +44,14 @@ struct alignas(64) TweenRecord {
     ColorAccess color;
   } access{};
   Vec4 from{0}, to{0};
-  double elapsed = 0;       // since the record joined its clock, delay included
-  double total = 0;         // duration × loops; infinite for endless loops
+  double elapsed = 0;  // since the record joined its clock, delay included
+  double total = 0;    // duration × loops; infinite for endless loops
   float delay = 0;
   float duration = 0;
   float inverseDuration = 0;  // 1 / duration, or 0: a multiplication in the pass, not a division
   int loops = 1;              // -1: without end
   std::uint32_t generation = 1;
-  std::uint32_t slot = 0;   // where the record lives, fixed when its block is made
+  std::uint32_t slot = 0;  // where the record lives, fixed when its block is made
   TweenState state = TweenState::Free;
   TweenKind kind = TweenKind::Call;
   UpdateMode mode = UpdateMode::Frame;

@@ -12,9 +12,7 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void Fail(const char* op, const std::string& what) {
-  throw std::invalid_argument(std::string(op) + ": " + what);
-}
+[[noreturn]] void Fail(const char* op, const std::string& what) { throw std::invalid_argument(std::string(op) + ": " + what); }
 
 void RequireSeconds(const char* op, const char* name, float seconds) {
   if (!std::isfinite(seconds) || seconds < 0) {
@@ -163,8 +161,8 @@ TweenId TweenRunner::StartFloat(const char* op, Object& target, FloatAccess acce
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter,
-                                float end, float duration, Object* target) {
+TweenId TweenRunner::StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter, float end,
+                                float duration, Object* target) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the end value", Vec4(end));
   if (!getter || !setter) Fail(op, "needs both a getter and a setter");
@@ -180,8 +178,7 @@ TweenId TweenRunner::StartFloat(const char* op, std::function<float()> getter, s
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartVector(const char* op, Transform& target, TransformChannel channel, const Vec3& end,
-                                 float duration) {
+TweenId TweenRunner::StartVector(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float duration) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the end value", Vec4(end, 0));
   const std::uint32_t slot = Acquire(TweenKind::Vector, duration);
@@ -193,8 +190,8 @@ TweenId TweenRunner::StartVector(const char* op, Transform& target, TransformCha
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartJump(const char* op, Transform& target, TransformChannel channel, const Vec3& end,
-                               float height, int jumps, float duration) {
+TweenId TweenRunner::StartJump(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float height,
+                               int jumps, float duration) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the end point", Vec4(end, 0));
   RequireFinite(op, "the jump height", Vec4(height));
@@ -223,8 +220,8 @@ TweenId TweenRunner::StartColor(const char* op, Object& target, ColorAccess acce
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartLookAt(const char* op, Transform& target, const Vec3& point, float duration,
-                                 AxisConstraint axis, const Vec3& up) {
+TweenId TweenRunner::StartLookAt(const char* op, Transform& target, const Vec3& point, float duration, AxisConstraint axis,
+                                 const Vec3& up) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the point to look at", Vec4(point, 0));
   RequireFinite(op, "the up direction", Vec4(up, 0));

@@ -49,18 +49,17 @@ class TweenRunner final : public EngineSystem {
   /// A float property of `target` from its value at the start to `end`.
   TweenId StartFloat(const char* op, Object& target, FloatAccess access, float end, float duration);
   /// A float read by `getter` and written by `setter`; `target`, if given, ties its lifetime.
-  TweenId StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter,
-                     float end, float duration, Object* target);
+  TweenId StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+                     Object* target);
   /// A transform's position or scale from its value at the start to `end`.
   TweenId StartVector(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float duration);
   /// Like StartVector, along `jumps` hops that rise `height` above the straight path (along y).
-  TweenId StartJump(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float height,
-                    int jumps, float duration);
+  TweenId StartJump(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float height, int jumps,
+                    float duration);
   /// A colour property of `target` from its value at the start to `end`.
   TweenId StartColor(const char* op, Object& target, ColorAccess access, const Rgba& end, float duration);
   /// Turns `target` (world rotation) to face `point`, as seen from where it stands at the start.
-  TweenId StartLookAt(const char* op, Transform& target, const Vec3& point, float duration,
-                      AxisConstraint axis, const Vec3& up);
+  TweenId StartLookAt(const char* op, Transform& target, const Vec3& point, float duration, AxisConstraint axis, const Vec3& up);
   /// Runs `callback` once `delay` seconds have passed.
   TweenId StartCall(float delay, std::function<void()> callback, bool ignoreTimeScale);
   /// An empty sequence; it plays once items are added and its clock next advances.
@@ -146,11 +145,11 @@ class TweenRunner final : public EngineSystem {
   std::vector<std::unique_ptr<Block>> blocks_;  // records never move: callbacks may add more
   std::uint32_t slotCount_ = 0;
   std::vector<std::uint32_t> freeSlots_;
-  std::vector<TweenRecord*> lists_[2];   // per update mode, in the order made
-  int garbage_[2] = {0, 0};              // list entries that the next compaction drops
+  std::vector<TweenRecord*> lists_[2];  // per update mode, in the order made
+  int garbage_[2] = {0, 0};             // list entries that the next compaction drops
   int activeCount_ = 0;
-  int busy_ = 0;                         // nesting of passes; records are freed only at 0
-  std::vector<TweenId> killScratch_;     // matches of Kill(target); nested calls stack theirs above
+  int busy_ = 0;                      // nesting of passes; records are freed only at 0
+  std::vector<TweenId> killScratch_;  // matches of Kill(target); nested calls stack theirs above
 };
 
 }  // namespace platform

@@ -211,7 +211,9 @@ void TweenRunner::Apply(std::uint32_t slot, Object* target, float progress) {
                                        Lerp(r.from.z, r.to.z, progress), Lerp(r.from.w, r.to.w, progress)});
       break;
     case TweenKind::LookAt: {
-      const Quat q = progress == 1 ? x.rotationTo : progress == 0 ? x.rotationFrom : glm::slerp(x.rotationFrom, x.rotationTo, progress);
+      const Quat q = progress == 1   ? x.rotationTo
+                     : progress == 0 ? x.rotationFrom
+                                     : glm::slerp(x.rotationFrom, x.rotationTo, progress);
       static_cast<Transform&>(*target).SetRotation(q);
       break;
     }

@@ -32,8 +32,7 @@ Tween Tweens::LookAt(Transform& target, const Vec3& point, float duration, AxisC
   return Make(runner().StartLookAt("Tweens::LookAt", target, point, duration, axis, up));
 }
 
-Tween Tweens::To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end,
-                 float duration) {
+Tween Tweens::To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   return Make(runner().StartFloat("Tweens::To", std::move(getter), std::move(setter), end, duration, &target));
 }
 

@@ -22,10 +22,14 @@ namespace tween_access {
 
 /// A camera's field of view.
 template <class T>
-float FieldOfView(Object& o) { return static_cast<T&>(o).fieldOfView(); }
+float FieldOfView(Object& o) {
+  return static_cast<T&>(o).fieldOfView();
+}
 /// Sets a camera's field of view.
 template <class T>
-void SetFieldOfView(Object& o, float degrees) { static_cast<T&>(o).SetFieldOfView(degrees); }
+void SetFieldOfView(Object& o, float degrees) {
+  static_cast<T&>(o).SetFieldOfView(degrees);
+}
 
 /// The target's own alpha, or its colour's.
 template <class T>
@@ -51,10 +55,14 @@ void SetAlpha(Object& o, float alpha) {
 
 /// The target's colour.
 template <class T>
-Rgba Color(Object& o) { return static_cast<T&>(o).color(); }
+Rgba Color(Object& o) {
+  return static_cast<T&>(o).color();
+}
 /// Sets the target's colour.
 template <class T>
-void SetColor(Object& o, const Rgba& c) { static_cast<T&>(o).SetColor(c); }
+void SetColor(Object& o, const Rgba& c) {
+  static_cast<T&>(o).SetColor(c);
+}
 
 }  // namespace tween_access
 
@@ -84,26 +92,24 @@ struct Tweens {
   template <FieldOfViewTarget T>
   static Tween FieldOfView(T& camera, float end, float duration) {
     return Make(runner().StartFloat("Tweens::FieldOfView", camera,
-                                    FloatAccess{&tween_access::FieldOfView<T>, &tween_access::SetFieldOfView<T>}, end,
-                                    duration));
+                                    FloatAccess{&tween_access::FieldOfView<T>, &tween_access::SetFieldOfView<T>}, end, duration));
   }
   /// Opacity to `end`: the target's own alpha, or else its colour's alpha channel.
   template <FadeTarget T>
   static Tween Fade(T& target, float end, float duration) {
-    return Make(runner().StartFloat("Tweens::Fade", target, FloatAccess{&tween_access::Alpha<T>, &tween_access::SetAlpha<T>},
-                                    end, duration));
+    return Make(runner().StartFloat("Tweens::Fade", target, FloatAccess{&tween_access::Alpha<T>, &tween_access::SetAlpha<T>}, end,
+                                    duration));
   }
   /// Colour to `end`, all four channels.
   template <ColorTarget T>
   static Tween Color(T& target, const Rgba& end, float duration) {
-    return Make(runner().StartColor("Tweens::Color", target,
-                                    ColorAccess{&tween_access::Color<T>, &tween_access::SetColor<T>}, end, duration));
+    return Make(runner().StartColor("Tweens::Color", target, ColorAccess{&tween_access::Color<T>, &tween_access::SetColor<T>},
+                                    end, duration));
   }
 
   /// A float from `getter()` (read when the motion begins) to `end`, written through `setter`.
   /// The functions are only called while `target` lives, so they may capture a plain pointer to it.
-  static Tween To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end,
-                  float duration);
+  static Tween To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
   /// Like the form with a target, for a float that belongs to no scene object.
   static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
 

@@ -47,7 +47,7 @@ class EventSystem final : public EngineSystem {
 
   Engine& engine_;
   Ref<Button> pressed_;
-  std::vector<RaycastResult> hits_;  // scratch
+  std::vector<RaycastResult> hits_;     // scratch
   std::vector<Ref<Button>> shortcuts_;  // in the order last enabled
 };
 

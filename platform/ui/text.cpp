@@ -112,7 +112,8 @@ void Text::Populate(UiMeshBuilder& mesh, UiAtlas& atlas, const Rect& rect) {
   const Font& font = LoadedFont();
   const float pixelsPerEm = layout_.fontSize * mesh.pixelsPerUnit();
   atlasGlyphs_.resize(layout_.glyphs.size());
-  for (std::size_t i = 0; i < layout_.glyphs.size(); ++i) atlasGlyphs_[i] = atlas.Glyph(font, layout_.glyphs[i].codepoint, pixelsPerEm);
+  for (std::size_t i = 0; i < layout_.glyphs.size(); ++i)
+    atlasGlyphs_[i] = atlas.Glyph(font, layout_.glyphs[i].codepoint, pixelsPerEm);
 
   Rgba shade = effectColor_;
   shade.a *= color().a;
@@ -122,8 +123,14 @@ void Text::Populate(UiMeshBuilder& mesh, UiAtlas& atlas, const Rect& rect) {
     // Eight copies around the text read as a solid outline at HUD sizes.
     constexpr float kDiagonal = 0.70710678f;
     const Vec2 d = glm::abs(effectDistance_);
-    const Vec2 directions[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    const Vec2 directions[8] = {{1, 0},
+                                {-1, 0},
+                                {0, 1},
+                                {0, -1},
+                                {kDiagonal, kDiagonal},
+                                {-kDiagonal, kDiagonal},
+                                {kDiagonal, -kDiagonal},
+                                {-kDiagonal, -kDiagonal}};
     for (const Vec2& dir : directions) DrawGlyphs(mesh, atlas, dir * d, shade);
   }
   DrawGlyphs(mesh, atlas, {0, 0}, color());

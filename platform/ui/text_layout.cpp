@@ -101,8 +101,8 @@ void LayOutText(const Font& font, std::u32string_view text, const Rect& box, con
   out.fits = Fits(out.bounds, box);
 }
 
-void LayOutTextBestFit(const Font& font, std::u32string_view text, const Rect& box, const TextStyle& style,
-                       float minSize, TextLayout& out) {
+void LayOutTextBestFit(const Font& font, std::u32string_view text, const Rect& box, const TextStyle& style, float minSize,
+                       TextLayout& out) {
   LayOutText(font, text, box, style, out);
   if (out.fits || minSize >= style.fontSize) return;
   TextStyle trial = style;

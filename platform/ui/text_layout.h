@@ -12,12 +12,21 @@
 namespace platform {
 
 /// Where the block of lines sits inside the label's rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 /// The names asset files use for `TextAnchor`, in value order.
-inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                   "LowerLeft",  "LowerCenter",  "LowerRight"};
+inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                                   "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
 /// How a text is set.
 struct TextStyle {
@@ -47,8 +56,8 @@ void LayOutText(const Font& font, std::u32string_view text, const Rect& box, con
 
 /// Like `LayOutText` at the largest whole size from `style.fontSize` down to `minSize` at which
 /// the text fits; at `minSize` (overflowing) when none does.
-void LayOutTextBestFit(const Font& font, std::u32string_view text, const Rect& box, const TextStyle& style,
-                       float minSize, TextLayout& out);
+void LayOutTextBestFit(const Font& font, std::u32string_view text, const Rect& box, const TextStyle& style, float minSize,
+                       TextLayout& out);
 
 /// UTF-8 to code points; each malformed byte becomes U+FFFD, so bad text still shows where it is.
 void DecodeUtf8(std::string_view text, std::u32string& out);

@@ -14,12 +14,12 @@ namespace platform {
 
 namespace {
 
-constexpr int kPadding = 1;         // transparent texels between entries, against bleeding
+constexpr int kPadding = 1;  // transparent texels between entries, against bleeding
 constexpr int kWhiteSize = 4;
 constexpr int kDiscRadius = 64;     // texels; corners stay smooth up to about this many pixels
 constexpr int kStepsPerOctave = 8;  // glyph sizes are 2^(1/8) ≈ 9% apart
 constexpr float kMinPixels = 4;
-constexpr float kMaxPixels = 256;   // larger texts scale the 256-pixel bitmaps up
+constexpr float kMaxPixels = 256;  // larger texts scale the 256-pixel bitmaps up
 
 // The disc is the same for every atlas and every clear; work it out once.
 const std::vector<std::uint8_t>& DiscCoverage() {
@@ -47,7 +47,8 @@ std::size_t UiAtlas::KeyHash::operator()(const Key& k) const {
 
 UiAtlas::UiAtlas(int size) {
   if (size < 2 * kDiscRadius + kWhiteSize + 3 * kPadding) {
-    throw std::invalid_argument("UiAtlas: a side of " + std::to_string(size) + " texels cannot hold the white patch and the disc");
+    throw std::invalid_argument("UiAtlas: a side of " + std::to_string(size) +
+                                " texels cannot hold the white patch and the disc");
   }
   texture_.width = size;
   texture_.height = size;

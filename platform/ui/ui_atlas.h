@@ -18,7 +18,7 @@ struct AtlasGlyph {
   /// The bitmap's box relative to the pen, in pixels at `pixelsPerEm`, y down.
   float left = 0;
   float top = 0;
-  float width = 0;   // 0 for glyphs without ink (space)
+  float width = 0;  // 0 for glyphs without ink (space)
   float height = 0;
   float pixelsPerEm = 0;
 };

@@ -23,8 +23,8 @@ class UiMeshBuilder {
   /// A quad from `min` to `max` (element units) showing the texture between `uvTopLeft` and
   /// `uvBottomRight`; `color` is straight alpha, multiplied by the group alpha here. Quads
   /// reaching behind the camera are left out.
-  void Quad(const UiTexture* texture, const Vec2& min, const Vec2& max, const Vec2& uvTopLeft,
-            const Vec2& uvBottomRight, const Rgba& color);
+  void Quad(const UiTexture* texture, const Vec2& min, const Vec2& max, const Vec2& uvTopLeft, const Vec2& uvBottomRight,
+            const Rgba& color);
 
  private:
   Vec3 ToScreen(const Vec3& local, bool& visible) const;

@@ -43,9 +43,9 @@ UiSystem::~UiSystem() = default;
 void UiSystem::AddCanvas(Canvas& canvas) { canvases_.emplace_back(canvas); }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
-  canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
-                                 [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; }),
-                  canvases_.end());
+  canvases_.erase(
+      std::remove_if(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; }),
+      canvases_.end());
 }
 
 const UiDrawList& UiSystem::BuildDrawList() {
@@ -60,7 +60,8 @@ const UiDrawList& UiSystem::BuildDrawList() {
   }
   if (atlas_.overflowed() && !warnedAtlasFull_) {
     warnedAtlasFull_ = true;
-    engine_.log().Write(LogLevel::Warning, "UI atlas full: this frame's texts need more glyphs than it holds; some are not drawn");
+    engine_.log().Write(LogLevel::Warning,
+                        "UI atlas full: this frame's texts need more glyphs than it holds; some are not drawn");
   }
   return drawList_;
 }
@@ -134,7 +135,8 @@ void UiSystem::VisitNode(Transform& node, const Rect& parentRect, UiNodeState st
 
 std::string UiSystem::AssetFile(std::string_view path, const char* extension, std::string_view user) const {
   if (!IsSafeAssetPath(path)) {
-    throw AssetError("bad asset path '" + std::string(path) + "' (" + std::string(user) + "): expected a relative path like fonts/DejaVuSans-Bold");
+    throw AssetError("bad asset path '" + std::string(path) + "' (" + std::string(user) +
+                     "): expected a relative path like fonts/DejaVuSans-Bold");
   }
   const std::string& root = engine_.resources().root();
   return (root.empty() ? std::string() : root + "/") + std::string(path) + extension;

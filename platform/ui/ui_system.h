@@ -77,7 +77,7 @@ class UiSystem final : public EngineSystem {
   std::string AssetFile(std::string_view path, const char* extension, std::string_view user) const;
 
   Engine& engine_;
-  std::vector<Ref<Canvas>> canvases_;  // in the order they were enabled
+  std::vector<Ref<Canvas>> canvases_;             // in the order they were enabled
   std::vector<Canvas*> overlays_;                 // scratch for each walk, by sorting order
   std::vector<std::pair<float, Canvas*>> world_;  // scratch for each walk, by distance
   std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts_;

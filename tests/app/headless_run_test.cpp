@@ -26,7 +26,8 @@ struct AppRun {
 // Runs the real program, as a player or a tool would, and collects its exit code and stderr.
 AppRun RunApp(const std::string& args, const fs::path& dir) {
   const fs::path err = dir / "stderr.txt";
-  const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " " + args + " > " + (dir / "stdout.txt").string() + " 2> " + err.string();
+  const std::string cmd =
+      std::string(GRIDSWARMER_APP_PATH) + " " + args + " > " + (dir / "stdout.txt").string() + " 2> " + err.string();
   const int status = std::system(cmd.c_str());
   std::ifstream in(err);
   std::stringstream text;
@@ -36,7 +37,7 @@ AppRun RunApp(const std::string& args, const fs::path& dir) {
 
 struct HeadlessRun : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("gridswarmer-app-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   HeadlessRun() { fs::create_directories(dir); }
   ~HeadlessRun() override { fs::remove_all(dir); }
 };
@@ -44,8 +45,8 @@ struct HeadlessRun : ::testing::Test {
 TEST_F(HeadlessRun, SixHundredFramesOfMainExitCleanlyWithTraceAndDump) {
   const fs::path trace = dir / "trace.jsonl", dump = dir / "dump.json";
   const AppRun run = RunApp("--headless --frames 600 --seed 5 --data-dir " + (dir / "data").string() + " --trace " +
-                             trace.string() + " --dump " + dump.string(),
-                         dir);
+                                trace.string() + " --dump " + dump.string(),
+                            dir);
   ASSERT_EQ(run.code, 0) << run.err;
   std::ifstream traceIn(trace);
   std::string first;
@@ -88,7 +89,8 @@ TEST_F(HeadlessRun, TheBotDemoEndsWithALinePerLevel) {
 }
 
 TEST_F(HeadlessRun, BadInputGivesOneLineAndExitCodeTwo) {
-  std::ofstream(dir / "bad-input.jsonl") << "{\"frame\":0,\"pointer\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":1,\"pointer\":\"tap\"}\n";
+  std::ofstream(dir / "bad-input.jsonl")
+      << "{\"frame\":0,\"pointer\":\"down\",\"x\":1,\"y\":2}\n{\"frame\":1,\"pointer\":\"tap\"}\n";
   struct Case {
     std::string args;
     const char* fragment;

@@ -40,10 +40,13 @@ struct CheckerFolder {
     fs::remove_all(root);
     fs::create_directories(root / "Levels");
     fs::create_directories(root / "data");
-    for (const char* shared : {"Templates", "fonts", "Scenes"}) fs::create_directory_symlink(fs::canonical(kAssets / shared), root / shared);
+    for (const char* shared : {"Templates", "fonts", "Scenes"})
+      fs::create_directory_symlink(fs::canonical(kAssets / shared), root / shared);
   }
   ~CheckerFolder() { fs::remove_all(root); }
-  void Write(int n, const std::string& text) const { std::ofstream(root / "Levels" / ("World" + std::to_string(n) + ".json")) << text; }
+  void Write(int n, const std::string& text) const {
+    std::ofstream(root / "Levels" / ("World" + std::to_string(n) + ".json")) << text;
+  }
   void Write(int n, const json& world) const { Write(n, world.dump()); }
   app::WorldReport Inspect(int n) const {
     app::WorldReport r;
@@ -77,12 +80,17 @@ TEST(LevelChecker, EachStructuralFaultIsNamed) {
   };
   const Case cases[] = {
       {"no flag", [](json& w) { Child(w, "Flag")["tag"] = "Untagged"; }, "no object tagged \"Flag\", so the run never ends"},
-      {"a flag that cannot be touched",
-       [](json& w) { Child(w, "Flag")["components"][0]["isTrigger"] = false; }, "the flag has no enabled trigger collider"},
-      {"a tile off the lanes", [](json& w) { Child(w, "Tile05")["position"] = {6.0, 0, 18.2}; },
+      {"a flag that cannot be touched", [](json& w) { Child(w, "Flag")["components"][0]["isTrigger"] = false; },
+       "the flag has no enabled trigger collider"},
+      {"a tile off the lanes",
+       [](json& w) {
+         Child(w, "Tile05")["position"] = {6.0, 0, 18.2};
+       },
        "tile Tile05 at x 6.00 lies outside the lanes the steering reaches (-4.70 to 2.30)"},
       {"a flag beyond the steering's reach",
-       [](json& w) { w["components"] = json::array({{{"type", "LevelWorld"}, {"minZ", -50}}}); },
+       [](json& w) {
+         w["components"] = json::array({{{"type", "LevelWorld"}, {"minZ", -50}}});
+       },
        "the flag at z 64.0 lies beyond the steering's reach (minZ -50.0)"},
       {"a slow crew reveal", [](json& w) { Child(w, "PirateShip")["components"][0]["enemyGenTimeDelay"] = 4; },
        "the crew reveal takes 24.3 s but the crowd can reach the flag in 21.0 s"},
@@ -90,16 +98,19 @@ TEST(LevelChecker, EachStructuralFaultIsNamed) {
        [](json& w) {
          Child(w, "Tile00")["overrides"]["Tile"]["noOfHumans"] = 4;
          Child(w, "Tile00")["overrides"]["Tile"]["powerX"] = 20;
-       }, "the humans pool holds 80 but the multipliers need"},
-      {"a tile wanting more bystanders than it holds",
-       [](json& w) { Child(w, "Tile01")["overrides"]["Tile"]["noOfHumans"] = 6; }, "tile Tile01 wants 6 bystanders but holds 4"},
-      {"no crew", [](json& w) {
+       },
+       "the humans pool holds 80 but the multipliers need"},
+      {"a tile wanting more bystanders than it holds", [](json& w) { Child(w, "Tile01")["overrides"]["Tile"]["noOfHumans"] = 6; },
+       "tile Tile01 wants 6 bystanders but holds 4"},
+      {"no crew",
+       [](json& w) {
          json kept = json::array();
          for (const json& c : Child(w, "PirateShip")["children"]) {
            if (c.value("template", "") != "Templates/Human") kept.push_back(c);
          }
          Child(w, "PirateShip")["children"] = kept;
-       }, "the ship has no crew"},
+       },
+       "the ship has no crew"},
       {"two ships",
        [](json& w) {
          w["children"].push_back({{"name", "SecondShip"}, {"tag", "Ship"}, {"components", json::array({{{"type", "Ship"}}})}});
@@ -124,7 +135,8 @@ TEST(LevelChecker, AWorldThatDoesNotLoadOrIsNeverReachedFails) {
   folder.Write(3, ShippedWorld0());
   EXPECT_NE(Failures(folder.Inspect(1)).find("does not load:"), std::string::npos) << Failures(folder.Inspect(1));
   fs::remove(folder.root / "Levels" / "World1.json");
-  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: World1 is missing, and the levels go round before reaching it"), std::string::npos)
+  EXPECT_NE(Failures(folder.Inspect(3)).find("is never played: World1 is missing, and the levels go round before reaching it"),
+            std::string::npos)
       << Failures(folder.Inspect(3));
 }
 

@@ -9,8 +9,10 @@ using app::ParseOptions;
 namespace {
 
 TEST(Options, GoodCommandLines) {
-  const auto p = ParseOptions({"--headless", "--seed", "7", "--frames", "600", "--seconds", "2.5", "--screen", "270x480",
-                               "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--bot", "--levels", "3", "--scene", "Sand_box-2", "--safe-area-top", "120"});
+  const auto p = ParseOptions({"--headless", "--seed",       "7",          "--frames",        "600",
+                               "--seconds",  "2.5",          "--screen",   "270x480",         "--screenshot",
+                               "10:a.png",   "--screenshot", "20:b.png",   "--bot",           "--levels",
+                               "3",          "--scene",      "Sand_box-2", "--safe-area-top", "120"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.safeAreaTop, 120);
   EXPECT_TRUE(p.options.headless);

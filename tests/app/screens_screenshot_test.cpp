@@ -68,8 +68,8 @@ class ScenarioScreenshots : public ::testing::TestWithParam<std::pair<int, int>>
 
   int Run(const std::string& args) const {
     fs::remove_all(dir / "data");
-    const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --seed 1 --data-dir " + (dir / "data").string() + " " +
-                            args + " > " + (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --seed 1 --data-dir " + (dir / "data").string() +
+                            " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -98,7 +98,8 @@ TEST_P(ScenarioScreenshots, EachScreenShowsWhatItIsForUnderASolidTopBar) {
 
   const std::map<std::string, long> shots{{"play", 300}, {"charge", kick + 90}, {"kick", kicked + 20}, {"complete", ended + 45}};
   std::string args = "--screen " + Size() + " --frames " + std::to_string(ended + 50) + " --dump " + (dir / "dump.json").string();
-  for (const auto& [name, frame] : shots) args += " --screenshot " + std::to_string(frame) + ":" + (dir / (name + ".png")).string();
+  for (const auto& [name, frame] : shots)
+    args += " --screenshot " + std::to_string(frame) + ":" + (dir / (name + ".png")).string();
   ASSERT_EQ(Run("--bot " + args), 0);
   ASSERT_EQ(Run("--screen " + Size() + " --frames 2 --screenshot 1:" + (dir / "menu.png").string()), 0);
 
@@ -120,7 +121,8 @@ TEST_P(ScenarioScreenshots, EachScreenShowsWhatItIsForUnderASolidTopBar) {
     for (int y = static_cast<int>(bar.y) + 16; y < static_cast<int>(h); y += 3) {
       for (int x = 0; x < static_cast<int>(w); x += 3) {
         bool onElement = false;
-        for (const char* e : {"pauseSlot", "level", "coins", "progress"}) onElement = onElement || Contains(Grown(rects[e], 12), x, y);
+        for (const char* e : {"pauseSlot", "level", "coins", "progress"})
+          onElement = onElement || Contains(Grown(rects[e], 12), x, y);
         if (onElement) continue;
         const Rgb c = p.At(x, y);
         ++seen;
@@ -144,6 +146,8 @@ TEST_P(ScenarioScreenshots, EachScreenShowsWhatItIsForUnderASolidTopBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScenarioScreenshots, ::testing::Values(std::pair{1080, 1920}, std::pair{1080, 2400}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -56,8 +56,10 @@ TEST(ShipFight, AKillTakesOneMemberAndOneEnemyWithTheirEffectsAndTracesBoth) {
   const platform::ParticleSystem* atEnemy = nullptr;
   for (game::PooledParticle* p : s.engine->FindObjectsOfType<game::PooledParticle>()) {
     EXPECT_NEAR(p->transform().localScale().x, p->originalScale.x * 0.4f, 1e-5f);
-    if (glm::distance(p->transform().position(), memberAt) < 1e-4f) atMember = p->gameObject().GetComponent<platform::ParticleSystem>();
-    if (glm::distance(p->transform().position(), enemyAt) < 1e-4f) atEnemy = p->gameObject().GetComponent<platform::ParticleSystem>();
+    if (glm::distance(p->transform().position(), memberAt) < 1e-4f)
+      atMember = p->gameObject().GetComponent<platform::ParticleSystem>();
+    if (glm::distance(p->transform().position(), enemyAt) < 1e-4f)
+      atEnemy = p->gameObject().GetComponent<platform::ParticleSystem>();
   }
   ASSERT_TRUE(atMember && atEnemy && atMember != atEnemy);
   EXPECT_EQ(atMember->startColorMode(), platform::ParticleColorMode::RandomBetweenTwoColors);
@@ -250,4 +252,3 @@ TEST(ShipFight, AFightWhoseFightersCannotReachEachOtherIsSettledByTheRules) {
 }
 
 }  // namespace
-

@@ -52,26 +52,29 @@ TEST(CrowdFinale, EachMergeGrowsTheLeaderATenthOfTheWayAndEveryFifthShowsABadge)
     std::vector<int> badgesOut;
     std::vector<Mode> modes;
     bool badgePending = false;
-    s.RunUntil([&] {
-      if (badgePending) {
-        // A badge takes its widget on the frame after its merge.
-        badgesOut.push_back(static_cast<int>(badgesWaiting - badges.queue.size()));
-        badgePending = false;
-      }
-      if (crowd.mergeCount > static_cast<float>(goals.size())) {
-        EXPECT_EQ(crowd.mergeCount, static_cast<float>(goals.size() + 1)) << "two merges in one frame";
-        modes.push_back(GameManager::mode());
-        platform::Tweens::Kill(s.leader().transform(), true);
-        goals.push_back(s.leader().transform().localScale().x);
-        badgePending = true;
-      }
-      return static_cast<int>(goals.size()) == c.survivors && !badgePending;
-    }, 10);
+    s.RunUntil(
+        [&] {
+          if (badgePending) {
+            // A badge takes its widget on the frame after its merge.
+            badgesOut.push_back(static_cast<int>(badgesWaiting - badges.queue.size()));
+            badgePending = false;
+          }
+          if (crowd.mergeCount > static_cast<float>(goals.size())) {
+            EXPECT_EQ(crowd.mergeCount, static_cast<float>(goals.size() + 1)) << "two merges in one frame";
+            modes.push_back(GameManager::mode());
+            platform::Tweens::Kill(s.leader().transform(), true);
+            goals.push_back(s.leader().transform().localScale().x);
+            badgePending = true;
+          }
+          return static_cast<int>(goals.size()) == c.survivors && !badgePending;
+        },
+        10);
 
     std::vector<float> expectedGoals;
     std::vector<Mode> expectedModes(static_cast<std::size_t>(c.survivors) - 1, Mode::MERGE);
     expectedModes.push_back(Mode::KICK);
-    for (int k = 1; k <= c.survivors; ++k) expectedGoals.push_back(2 + 10.0f * static_cast<float>(k) / static_cast<float>(c.survivors));
+    for (int k = 1; k <= c.survivors; ++k)
+      expectedGoals.push_back(2 + 10.0f * static_cast<float>(k) / static_cast<float>(c.survivors));
     ASSERT_EQ(goals.size(), expectedGoals.size());
     for (std::size_t k = 0; k < goals.size(); ++k) EXPECT_NEAR(goals[k], expectedGoals[k], 1e-4f) << "merge " << k + 1;
     EXPECT_EQ(badgesOut, c.badgesOut);
@@ -114,13 +117,15 @@ TEST(CrowdFinale, TheChargedPowerIsHandedToTheTargetsAndTheLeaderFlashesOntoTheD
     game::EnemyTower* tower = s.ship().EnemyTower();
     ASSERT_EQ(tower != nullptr, std::string(c.world) == "World2");
     bool down = false;
-    const bool jumped = s.RunUntil([&] {
-      if (c.tapping) {
-        down ? finger.Up({540, 900}) : finger.Down({540, 900});
-        down = !down;
-      }
-      return s.leader().animator->currentState() == "Fly";
-    }, 6);
+    const bool jumped = s.RunUntil(
+        [&] {
+          if (c.tapping) {
+            down ? finger.Up({540, 900}) : finger.Down({540, 900});
+            down = !down;
+          }
+          return s.leader().animator->currentState() == "Fly";
+        },
+        6);
     ASSERT_TRUE(jumped);
     EXPECT_FLOAT_EQ(boss.jumpForce(), c.power);
     if (tower) {

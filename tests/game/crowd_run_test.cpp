@@ -31,17 +31,15 @@ nlohmann::json FarTiles() {
 TEST(Steering, OnlyTheDragsDirectionCountsAndTheClampsHoldOnlyWhilePressed) {
   struct Case {
     const char* name;
-    Vec2 drag;           // pointer offset from the press point, held for the frames below
-    float startX;        // world x before the press
-    float expectedDx;    // world x change per held frame, in units of speed x 0.5 x dt
-    float clampedTo;     // NaN: no clamp expected
+    Vec2 drag;         // pointer offset from the press point, held for the frames below
+    float startX;      // world x before the press
+    float expectedDx;  // world x change per held frame, in units of speed x 0.5 x dt
+    float clampedTo;   // NaN: no clamp expected
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"press without moving", {0, 0}, 0, 0, nan},
-      {"straight up", {0, 80}, 0, 0, nan},
-      {"one pixel right: full speed", {1, 0}, 0, -1, nan},
-      {"far left: full speed the other way", {-300, 0}, 0, 1, nan},
+      {"press without moving", {0, 0}, 0, 0, nan},         {"straight up", {0, 80}, 0, 0, nan},
+      {"one pixel right: full speed", {1, 0}, 0, -1, nan}, {"far left: full speed the other way", {-300, 0}, 0, 1, nan},
       {"beyond the right clamp", {-1, 0}, 4.3f, 0, 4},
   };
   for (const Case& c : cases) {

@@ -84,7 +84,9 @@ struct DrawingTest : ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
   }
   Vec3 World(Vec2 p) const { return camera->ScreenToWorldPoint({p.x, p.y, 10}); }
-  LineRenderer* Line() const { return drawing->brushDrawingClone() ? drawing->brushDrawingClone()->GetComponent<LineRenderer>() : nullptr; }
+  LineRenderer* Line() const {
+    return drawing->brushDrawingClone() ? drawing->brushDrawingClone()->GetComponent<LineRenderer>() : nullptr;
+  }
   std::vector<SceneObject*> Named(std::string_view name) const {
     std::vector<SceneObject*> out;
     for (SceneObject* obj : engine.objects()) {
@@ -193,7 +195,8 @@ TEST_F(DrawingTest, LeavingTheAreaPausesTheStrokeAndReleasingOutsideEndsIt) {
   EXPECT_EQ(drawing->points().size(), 1u);
   Move({600, 1000});  // back in: joins on from the last vertex
   ASSERT_EQ(Line()->positionCount(), 3);
-  EXPECT_LT(glm::distance(drawing->brushDrawingClone()->transform().TransformPoint(Line()->GetPosition(2)), World({600, 1000})), 1e-4f);
+  EXPECT_LT(glm::distance(drawing->brushDrawingClone()->transform().TransformPoint(Line()->GetPosition(2)), World({600, 1000})),
+            1e-4f);
   Move({1000, 1000});
   Up({1000, 1000});
   EXPECT_FALSE(drawing->isDrawing);

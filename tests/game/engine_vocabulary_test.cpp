@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -64,8 +64,8 @@ TEST(EngineVocabulary, NoGameNameInThePlatformSources) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       if (const std::string word = WholeWordIn(line, names); !word.empty()) {
-        found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) +
-                        ": " + word);
+        found.push_back(entry.path().lexically_relative(GRIDSWARMER_SOURCE_DIR).string() + ":" + std::to_string(number) + ": " +
+                        word);
       }
     }
   }

@@ -121,10 +121,10 @@ TEST(Formation, WhatAHitKnocksOut) {
   struct Case {
     const char* name;
     int captures;
-    int hitIndex;           // which formation tile the obstacle hits
-    bool advancedHit;       // the hit tile is advanced
-    int expectedSize;       // formation size after the hit
-    const char* goneName;   // the tile knocked out, "" for none
+    int hitIndex;          // which formation tile the obstacle hits
+    bool advancedHit;      // the hit tile is advanced
+    int expectedSize;      // formation size after the hit
+    const char* goneName;  // the tile knocked out, "" for none
   };
   const Case cases[] = {
       {"root alone is never reduced", 0, 0, false, 1, ""},
@@ -264,4 +264,3 @@ TEST(Formation, AnEnemyInsideTheKnockOutBoxIsNeitherLostNorRescuedIntoTheCrowd) 
 }
 
 }  // namespace
-

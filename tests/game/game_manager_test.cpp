@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <functional>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "game/crowd/human.h"
@@ -118,8 +118,7 @@ TEST(GameManagerStartUp, TheRecordChoosesTheWorldAndTheLabelsWhileTestingOnlyCha
       {"first launch", nullptr, nlohmann::json::object(), "Levels/World0", "LEVEL 1", "Level_0"},
       {"past the last world", R"({"level":7})", nlohmann::json::object(), "Levels/World2", "LEVEL 8", "Level_7"},
       {"a level below zero", R"({"level":-4})", nlohmann::json::object(), "Levels/World0", "LEVEL 1", "Level_0"},
-      {"testing", R"({"level":7})", {{"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8",
-       "Level_7"},
+      {"testing", R"({"level":7})", {{"testing", true}, {"testLevel", 4}}, "Levels/World4", "LEVEL 8", "Level_7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,9 +221,7 @@ TEST(GameManagerStartUp, TilesAtTheSameDepthKeepTheOrderTheSceneGaveThem) {
   for (int i = 0; i < 24; ++i) EXPECT_EQ(gm.tiles[static_cast<std::size_t>(i) + 1]->gameObject().name(), "T" + std::to_string(i));
 }
 
-nlohmann::json ShippedWorld0() {
-  return nlohmann::json::parse(std::ifstream(kAssets / "Levels" / "World0.json"));
-}
+nlohmann::json ShippedWorld0() { return nlohmann::json::parse(std::ifstream(kAssets / "Levels" / "World0.json")); }
 
 // The first child of the world's root with that tag.
 nlohmann::json& Tagged(nlohmann::json& world, const std::string& tag) {
@@ -257,18 +254,35 @@ TEST(GameManagerStartUp, WorldsAndScenesThatCouldNeverEndAreTurnedAwayAtLoad) {
   };
   const std::vector<Case> cases = {
       {"no flag", [](nlohmann::json& w) { EraseTagged(w, "Flag"); }, {}, {}, {"World0.json", "\"Flag\""}},
-      {"a flag with no collider", [](nlohmann::json& w) { Tagged(w, "Flag")["components"] = nlohmann::json::array(); },
-       {}, {}, {"World0.json", "/World0/Flag", "no collider"}},
+      {"a flag with no collider",
+       [](nlohmann::json& w) { Tagged(w, "Flag")["components"] = nlohmann::json::array(); },
+       {},
+       {},
+       {"World0.json", "/World0/Flag", "no collider"}},
       {"no ship", [](nlohmann::json& w) { EraseTagged(w, "Ship"); }, {}, {}, {"World0.json", "\"Ship\""}},
-      {"a ship without its component", [](nlohmann::json& w) { Tagged(w, "Ship").erase("components"); },
-       {}, {}, {"World0.json", "/World0/PirateShip", "no Ship component"}},
+      {"a ship without its component",
+       [](nlohmann::json& w) { Tagged(w, "Ship").erase("components"); },
+       {},
+       {},
+       {"World0.json", "/World0/PirateShip", "no Ship component"}},
       {"a tile with no collider",
-       [](nlohmann::json& w) { w["children"].push_back({{"name", "Bare"}, {"components", {{{"type", "Tile"}}}}}); },
-       {}, {}, {"World0.json", "/World0/Bare", "collider"}},
+       [](nlohmann::json& w) {
+         w["children"].push_back({{"name", "Bare"}, {"components", {{{"type", "Tile"}}}}});
+       },
+       {},
+       {},
+       {"World0.json", "/World0/Bare", "collider"}},
       {"a character without an agent",
-       [](nlohmann::json& w) { w["children"].push_back({{"name", "Loner"}, {"components", {{{"type", "Human"}}}}}); },
-       {}, {}, {"World0.json", "/World0/Loner", "NavMeshAgent"}},
-      {"a number beyond a double", [](nlohmann::json& w) { Tagged(w, "Flag")["position"] = "HUGE"; }, {}, {},
+       [](nlohmann::json& w) {
+         w["children"].push_back({{"name", "Loner"}, {"components", {{{"type", "Human"}}}}});
+       },
+       {},
+       {},
+       {"World0.json", "/World0/Loner", "NavMeshAgent"}},
+      {"a number beyond a double",
+       [](nlohmann::json& w) { Tagged(w, "Flag")["position"] = "HUGE"; },
+       {},
+       {},
        {"World0.json", "line 1", "number overflow"}},
       {"a crowd that never moves", nullptr, {}, {{"speed", 0}}, {"Main.json", "Player", "'speed'"}},
       {"a crowd past the flag in one frame", nullptr, {}, {{"speed", 40}}, {"World0.json", "/World0/Flag", "one frame"}},
@@ -295,7 +309,8 @@ TEST(GameManagerStartUp, WorldsAndScenesThatCouldNeverEndAreTurnedAwayAtLoad) {
       scene.Start();
       ADD_FAILURE() << "loaded";
     } catch (const AssetError& e) {
-      for (const std::string& fragment : c.mentions) EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+      for (const std::string& fragment : c.mentions)
+        EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
     }
   }
 }

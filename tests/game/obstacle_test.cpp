@@ -16,10 +16,10 @@ TEST(ObstacleMotion, SpinFollowsSpeedAndBobbingLegsLandOnTheirEnds) {
     const char* name;
     Obstacle::Type type;
     float speed;
-    double frame;      // seconds per frame
+    double frame;  // seconds per frame
     int frames;
-    float yaw;         // expected heading after the frames, degrees
-    float y;           // expected local y
+    float yaw;  // expected heading after the frames, degrees
+    float y;    // expected local y
   };
   const Case cases[] = {
       {"still spin", Obstacle::Type::ROTATE, 0, 1 / 60.0, 30, 0, 1},

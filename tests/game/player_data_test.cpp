@@ -13,12 +13,11 @@ using game::ToSaveText;
 
 namespace {
 
-constexpr const char* kFresh =
-    R"({"level":0,"coins":0,"tutorial":true,"powerLevel":0,"healthLevel":0,"offlineLevel":0,)"
-    R"("giftUnlockedPercent":0,"gdprConfirmed":false,"analyticsOn":true,"advertisingOn":true,)"
-    R"("consentApplied":false,"removeAds":false,"playerConsent":true,"watchInter":0,"watchReward":0,)"
-    R"("clickInter":0,"clickReward":0,"charactertId":0,"colorIndex":0,"weaponId":-1,)"
-    R"("unlockedWeapons":[],"unlockedCharacters":[]})";
+constexpr const char* kFresh = R"({"level":0,"coins":0,"tutorial":true,"powerLevel":0,"healthLevel":0,"offlineLevel":0,)"
+                               R"("giftUnlockedPercent":0,"gdprConfirmed":false,"analyticsOn":true,"advertisingOn":true,)"
+                               R"("consentApplied":false,"removeAds":false,"playerConsent":true,"watchInter":0,"watchReward":0,)"
+                               R"("clickInter":0,"clickReward":0,"charactertId":0,"colorIndex":0,"weaponId":-1,)"
+                               R"("unlockedWeapons":[],"unlockedCharacters":[]})";
 
 TEST(PlayerData, FreshRecordWritesEveryKeyInOrderOnOneLine) {
   PlayerData fresh;
@@ -33,8 +32,8 @@ TEST(PlayerData, WrittenRecordsReadBackTheSame) {
   d.weaponId = -3;
   d.unlockedWeapons = {1, -2, 30};
   d.tutorial = false;
-  const float floats[] = {0.1f, 1e-7f, 16777216.0f, std::numeric_limits<float>::max(), -2.5f,
-                          std::numeric_limits<float>::denorm_min()};
+  const float floats[] = {
+      0.1f, 1e-7f, 16777216.0f, std::numeric_limits<float>::max(), -2.5f, std::numeric_limits<float>::denorm_min()};
   for (float f : floats) {
     d.giftUnlockedPercent = f;
     const std::string text = ToSaveText(d);
@@ -67,17 +66,17 @@ TEST(PlayerData, DamagedKeysTakeFreshValuesAndTheRestIsKept) {
     std::size_t warnings;
   };
   const Case cases[] = {
-      {R"({"level":5,"coins":12})", 5, 12, 0},                              // missing keys: fresh
-      {R"({"level":5,"coins":12,"gems":3})", 5, 12, 0},                     // unknown key: ignored
-      {R"({"level":"5","coins":12})", 0, 12, 1},                            // wrong type: fresh, warned
+      {R"({"level":5,"coins":12})", 5, 12, 0},           // missing keys: fresh
+      {R"({"level":5,"coins":12,"gems":3})", 5, 12, 0},  // unknown key: ignored
+      {R"({"level":"5","coins":12})", 0, 12, 1},         // wrong type: fresh, warned
       {R"({"level":5,"coins":true})", 5, 0, 1},
-      {R"({"level":5.5,"coins":12})", 0, 12, 1},                            // not a whole number
-      {R"({"level":5.0,"coins":12})", 5, 12, 0},                            // a whole number all the same
-      {R"({"level":-1,"coins":12})", 0, 12, 1},                             // no world and no label for it
-      {R"({"level":2147483647,"coins":12})", 0, 12, 1},                     // its label would overflow
-      {R"({"level":4294967296,"coins":12})", 0, 12, 1},                     // out of range
-      {R"({"level":5,"coins":1e39})", 5, 0, 1},                             // beyond a float
-      {R"({"level":5,"coins":3,"unlockedWeapons":[1,"x"]})", 5, 3, 1},      // a bad element spoils the list
+      {R"({"level":5.5,"coins":12})", 0, 12, 1},                        // not a whole number
+      {R"({"level":5.0,"coins":12})", 5, 12, 0},                        // a whole number all the same
+      {R"({"level":-1,"coins":12})", 0, 12, 1},                         // no world and no label for it
+      {R"({"level":2147483647,"coins":12})", 0, 12, 1},                 // its label would overflow
+      {R"({"level":4294967296,"coins":12})", 0, 12, 1},                 // out of range
+      {R"({"level":5,"coins":1e39})", 5, 0, 1},                         // beyond a float
+      {R"({"level":5,"coins":3,"unlockedWeapons":[1,"x"]})", 5, 3, 1},  // a bad element spoils the list
   };
   for (const Case& c : cases) {
     const auto loaded = FromSaveText(c.text);

@@ -64,8 +64,8 @@ TEST_F(ProjectileTest, ArcComesDownOnTheMark) {
     float markHeight, angle;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {3, 0, 4}, 0, 45},   {{0, 0, 0}, {-6, 1.5f, 2}, 0, 60},  {{1, 0, -2}, {-4, -3, 5}, 0, 20},
-      {{0, 2, 0}, {5, 0, 0}, 0, 45},   {{0, 2.5f, 1}, {2, 4, -7}, 0.5f, 70}, {{0, 0, 0}, {0, 0, 9}, 1.2f, 30},
+      {{0, 0, 0}, {3, 0, 4}, 0, 45}, {{0, 0, 0}, {-6, 1.5f, 2}, 0, 60},    {{1, 0, -2}, {-4, -3, 5}, 0, 20},
+      {{0, 2, 0}, {5, 0, 0}, 0, 45}, {{0, 2.5f, 1}, {2, 4, -7}, 0.5f, 70}, {{0, 0, 0}, {0, 0, 9}, 1.2f, 30},
   };
   SceneObject& mark = engine.CreateObject("Mark", &target.transform());
   for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST_F(ProjectileTest, UnreachableTargetIsNotLaunched) {
     const char* label;
     Vec3 to;
   };
-  const Case cases[] = {{"higher than the angle reaches", {2, 2.5f, 0}}, {"on the line of the angle", {2, 2, 0}},
+  const Case cases[] = {{"higher than the angle reaches", {2, 2.5f, 0}},
+                        {"on the line of the angle", {2, 2, 0}},
                         {"at the launch point", {0, 0, 0}}};
   for (const Case& c : cases) {
     target.transform().SetPosition(c.to);

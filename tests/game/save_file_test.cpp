@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "game/flow/save_file.h"
@@ -29,9 +29,8 @@ std::string Slurp(const fs::path& p) {
 }
 
 struct SaveFileTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("gridswarmer-save-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = fs::temp_directory_path() / ("gridswarmer-save-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   Engine engine{EngineSettings{"", dir.string(), 0}};
   std::vector<std::pair<LogLevel, std::string>> log;
   SaveFileTest() {

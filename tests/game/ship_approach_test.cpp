@@ -131,7 +131,8 @@ TEST(ShipApproach, ASecondFlagContactLeavesTheShipOnItsFirstCourse) {
   platform::Transform& world = s.gm().world()->transform();
   platform::Collider* flag = nullptr;
   for (int i = 0; i < world.childCount(); ++i) {
-    if (world.GetChild(i)->gameObject().CompareTag("Flag")) flag = world.GetChild(i)->gameObject().GetComponent<platform::Collider>();
+    if (world.GetChild(i)->gameObject().CompareTag("Flag"))
+      flag = world.GetChild(i)->gameObject().GetComponent<platform::Collider>();
   }
   ASSERT_NE(flag, nullptr);
   game::Tile& root = *crowd.tiles.front();
@@ -149,9 +150,7 @@ TEST(ShipApproach, ASecondFlagContactLeavesTheShipOnItsFirstCourse) {
   EXPECT_EQ(ModeChangesTo(s, "ATTACK"), 1);
 }
 
-float SavedCoins() {
-  return nlohmann::json::parse(std::ifstream(GameManager::filePath()))["coins"].get<float>();
-}
+float SavedCoins() { return nlohmann::json::parse(std::ifstream(GameManager::filePath()))["coins"].get<float>(); }
 
 std::string CoinLabel(float coins) {
   char text[32];

@@ -27,7 +27,7 @@ using testsupport::ShipWorld;
 namespace {
 
 // The crew as World0 places it; the second stands nearest the crowd.
-const std::vector<Vec3> kShippedCrew = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f},  {1.2f, 5.23f, -8.987f},
+const std::vector<Vec3> kShippedCrew = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f},    {1.2f, 5.23f, -8.987f},
                                         {-0.6f, 5.23f, -8.287f}, {0.6f, 5.23f, -8.287f}, {-1.2f, 5.23f, -7.687f}};
 constexpr std::size_t kShippedFront = 1;
 

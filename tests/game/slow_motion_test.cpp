@@ -36,7 +36,8 @@ struct SlowMotionTest : ::testing::Test {
 TEST_F(SlowMotionTest, ADelayedCallRunsAfterScaledTime) {
   engine.time().timeScale = 0.5f;
   bool done = false;
-  BehaviourExtension::StartDelayed(slow, [&] { done = true; }, 1.5f);
+  BehaviourExtension::StartDelayed(
+      slow, [&] { done = true; }, 1.5f);
   EXPECT_FALSE(done);
   EXPECT_NEAR(RunUntil(done), 3.0, 2 * kFrame);
 }
@@ -61,7 +62,8 @@ TEST_F(SlowMotionTest, SlowedThenRestoredToSpeedOneWithTheStepsPerRealSecondKept
     engine.time().timeScale = c.scaleBefore;
     if (c.init) slow.Init();
     int ends = 0;
-    slow.Apply(2, [&] { ++ends; }, 0);
+    slow.Apply(
+        2, [&] { ++ends; }, 0);
     EXPECT_EQ(engine.time().timeScale, c.scaleBefore);  // a zero delay still waits for a frame
     engine.Tick(kFrame);
     EXPECT_FLOAT_EQ(engine.time().timeScale, c.slowedScale);
@@ -81,7 +83,8 @@ TEST_F(SlowMotionTest, AFactorOfZeroIsRefusedWithAWarning) {
   slow.slowFactor = 0;
   slow.Init();
   bool ended = false;
-  slow.Apply(1, [&] { ended = true; }, 0);
+  slow.Apply(
+      1, [&] { ended = true; }, 0);
   for (int i = 0; i < 120; ++i) engine.Tick(kFrame);
   EXPECT_FALSE(ended);
   EXPECT_EQ(engine.time().timeScale, 1);

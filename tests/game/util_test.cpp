@@ -198,8 +198,15 @@ TEST_F(KeyboardTest, HeightOverEveryPath) {
 }
 
 TEST_F(KeyboardTest, BridgeErrorsReachTheCallerWithEverythingGivenBack) {
-  const char* failures[] = {JavaPlayer::kClass.data(), "currentActivity", "getView", "mSoftInputDialog", "getWindow",
-                            "getHeight", "android.graphics.Rect", "getWindowVisibleDisplayFrame", "height"};
+  const char* failures[] = {JavaPlayer::kClass.data(),
+                            "currentActivity",
+                            "getView",
+                            "mSoftInputDialog",
+                            "getWindow",
+                            "getHeight",
+                            "android.graphics.Rect",
+                            "getWindowVisibleDisplayFrame",
+                            "height"};
   for (const char* failAt : failures) {
     FakeJava& java = NewPhone([&](Phone& p) { p.java->failAt = failAt; });
     EXPECT_THROW(Util::GetKeyboardHeight(true), JavaError) << failAt;

@@ -59,8 +59,7 @@ Rig MakeCharacter(Engine& engine, float bodyHeight = 0.75f, std::vector<std::siz
   const std::array<Vec3, kCharacterPartCount> positions{Vec3(0.05f, bodyHeight, 0.02f), Vec3(0, 0.45f, 0),
                                                         Vec3(-0.3f, 0.2f, 0),           Vec3(0.3f, 0.2f, 0),
                                                         Vec3(-0.12f, -0.25f, 0),        Vec3(0.12f, -0.25f, 0)};
-  const std::array<Vec3, kCharacterPartCount> turns{Vec3(0), Vec3(0), Vec3(0, 0, -30),
-                                                    Vec3(0), Vec3(0), Vec3(0, 30, 0)};
+  const std::array<Vec3, kCharacterPartCount> turns{Vec3(0), Vec3(0), Vec3(0, 0, -30), Vec3(0), Vec3(0), Vec3(0, 30, 0)};
   Rig rig;
   rig.bodyHeight = bodyHeight;
   rig.root = &engine.CreateObject("Character");
@@ -115,9 +114,7 @@ float Twist(const Quat& turn) {
   const Vec3 f = turn * Vec3(0, 0, 1);
   return Degrees(std::atan2(f.x, f.z));
 }
-float AngleBetween(const Quat& a, const Quat& b) {
-  return Degrees(2 * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b)))));
-}
+float AngleBetween(const Quat& a, const Quat& b) { return Degrees(2 * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b))))); }
 
 std::vector<Sample> Watch(Engine& engine, const Rig& rig, double seconds) {
   std::vector<Sample> samples;
@@ -181,8 +178,8 @@ TEST(Animator, EachClipReadsAsWhatItIsNamed) {
        [](const std::vector<Sample>& s) {
          EXPECT_GT(Min(s, [](const Sample& x) { return Raise(x.turn[kArmL]); }), 80);
          EXPECT_GT(Min(s, [](const Sample& x) { return Raise(x.turn[kArmR]); }), 80);
-         const float sway = Max(s, [](const Sample& x) { return x.bodyShift.x; }) -
-                            Min(s, [](const Sample& x) { return x.bodyShift.x; });
+         const float sway =
+             Max(s, [](const Sample& x) { return x.bodyShift.x; }) - Min(s, [](const Sample& x) { return x.bodyShift.x; });
          EXPECT_GT(sway, 0.1f);
        }},
       {"HipHop", 0.3, 1.0,
@@ -352,7 +349,8 @@ TEST(Animator, UndrawnFramesLeaveThePartsAndTheNextDrawnOneCatchesUp) {
          e.Tick(kFrame);
          e.System<RenderSystem>().SetDevice(nullptr);
        }},
-      {"the animator is disabled", [](Engine& e, Animator& a) {
+      {"the animator is disabled",
+       [](Engine& e, Animator& a) {
          e.Tick(kFrame);
          a.SetEnabled(false);
        }},

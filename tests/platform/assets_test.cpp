@@ -204,9 +204,7 @@ TEST(AssetsLimits, ValuesBeyondWhatAFieldTakesAreLoadErrorsQuotedShort) {
   const fs::path root = fs::temp_directory_path() / ("gridswarmer-limits-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "Templates");
-  auto object = [](const std::string& components) {
-    return R"({"name": "Thing", "components": [)" + components + "]}";
-  };
+  auto object = [](const std::string& components) { return R"({"name": "Thing", "components": [)" + components + "]}"; };
   std::string deep = R"({"name": "Thing")";
   for (int i = 0; i < 100; ++i) deep += R"(, "children": [{"name": "Inner")";
   for (int i = 0; i < 100; ++i) deep += "}]";
@@ -218,11 +216,11 @@ TEST(AssetsLimits, ValuesBeyondWhatAFieldTakesAreLoadErrorsQuotedShort) {
     std::vector<std::string> mentions;
   };
   const std::vector<Case> cases = {
-      {"agent radius 0", object(R"({"type": "NavMeshAgent", "radius": 0})"),
+      {"agent radius 0",
+       object(R"({"type": "NavMeshAgent", "radius": 0})"),
        {"/Thing NavMeshAgent", "'radius'", "expected a value from 0.001 to 100, got 0"}},
       {"negative box", object(R"({"type": "BoxCollider", "size": [1, -2, 1]})"), {"'size'", "at least 0, got -2"}},
-      {"int beyond int64", object(R"({"type": "MeshFilter", "segments": 18446744073709551615})"),
-       {"'segments'", "out of range"}},
+      {"int beyond int64", object(R"({"type": "MeshFilter", "segments": 18446744073709551615})"), {"'segments'", "out of range"}},
       {"too few segments", object(R"({"type": "MeshFilter", "segments": 2})"), {"'segments'", "from 3 to 256"}},
       {"float beyond float", object(R"({"type": "NavMeshAgent", "speed": 1e39})"), {"'speed'", "out of range"}},
       {"beyond a double", object(R"({"type": "NavMeshAgent", "speed": 1e400})"), {"line 1", "number overflow"}},

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -26,8 +26,7 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("gridswarmer-files-" + std::to_string(::getpid()) + "-" + info->name());
+    folder_ = fs::temp_directory_path() / ("gridswarmer-files-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -276,8 +275,8 @@ TEST_F(FilesTest, StaleTemporariesOfDeadProcessesGoAndOthersStay) {
   const std::string dead = std::to_string(child);
   const std::string live = std::to_string(::getppid());
   const fs::path save = folder_ / "save.json";
-  for (const std::string& name : {"save.json.tmp-" + dead + "-1", "save.json.tmp-" + dead + "-16",
-                                  "save.json.tmp-" + live + "-2", std::string("save.json.tmp-x-1"), "other.json.tmp-" + dead + "-1"}) {
+  for (const std::string& name : {"save.json.tmp-" + dead + "-1", "save.json.tmp-" + dead + "-16", "save.json.tmp-" + live + "-2",
+                                  std::string("save.json.tmp-x-1"), "other.json.tmp-" + dead + "-1"}) {
     ASSERT_TRUE(WriteAllText(folder_ / name, "partial"));
   }
   const fs::path abandoned = folder_ / ("save.json.tmp-" + live + "-3");
@@ -363,8 +362,7 @@ TEST(DefaultDataFolder, FollowsXdgThenHomeThenWorkingFolder) {
       {nullptr, "", "./gridswarmer-data"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
-                 " HOME=" + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
     const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     const ScopedEnv home("HOME", c.home);
     EXPECT_EQ(DefaultDataFolder(), fs::path(c.expected));

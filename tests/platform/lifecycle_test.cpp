@@ -53,8 +53,7 @@ TEST(Lifecycle, HooksRunInOrderAndStartOnce) {
   j.clear();
   engine.Tick(kFrame);
   engine.Tick(kFrame);
-  EXPECT_EQ(j, (Journal{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate", "p.FixedUpdate", "p.Update",
-                        "p.LateUpdate"}));
+  EXPECT_EQ(j, (Journal{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
 }
 
 // Each frame hook reaches every class that overrides it, wherever in the class chain it is.
@@ -128,8 +127,8 @@ TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
   parent.SetActive(false);
   parent.SetActive(true);
   engine.Tick(kFrame);
-  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable", "p.Start", "p.FixedUpdate",
-                        "p.Update", "p.LateUpdate"}));
+  EXPECT_EQ(
+      j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
 }
 
 TEST(Lifecycle, DisabledBehaviourIsAwakeButNotStarted) {
@@ -235,8 +234,8 @@ TEST(FrameOrder, PhaseHooksRunAtTheirPlace) {
   Engine engine;
   AddProbe(engine.CreateObject("p"), j);
   const std::pair<Phase, const char*> phases[] = {
-      {Phase::Render, "render"},       {Phase::PhysicsContacts, "contacts"}, {Phase::FrameTweens, "tweens"},
-      {Phase::PhysicsTweens, "ptweens"}, {Phase::Navigation, "nav"},         {Phase::PhysicsSimulation, "sim"},
+      {Phase::Render, "render"},         {Phase::PhysicsContacts, "contacts"}, {Phase::FrameTweens, "tweens"},
+      {Phase::PhysicsTweens, "ptweens"}, {Phase::Navigation, "nav"},           {Phase::PhysicsSimulation, "sim"},
       {Phase::Animation, "anim"},
   };
   for (const auto& [phase, name] : phases) engine.AddPhaseHook(phase, [&j, n = name] { j.push_back(n); });

@@ -87,8 +87,8 @@ TEST_F(NavAgents, AgentReachesItsDestinationAndStops) {
     }
     EXPECT_LT(Flat(agent.transform().position(), goal), 0.05f);
     EXPECT_LT(glm::length(agent.velocity()), 0.05f);
-    EXPECT_LT(closestToInnerCorner, 0.8f);  // it went round the corner, hugging it
-    EXPECT_LT(furthest, goal.z + 0.05f);     // and braked in time instead of overshooting
+    EXPECT_LT(closestToInnerCorner, 0.8f);           // it went round the corner, hugging it
+    EXPECT_LT(furthest, goal.z + 0.05f);             // and braked in time instead of overshooting
     EXPECT_GT(agent.transform().forward().z, 0.9f);  // facing the way it last went
     for (SceneObject* t : tiles) engine.Destroy(*t);
     engine.Destroy(agent.gameObject());
@@ -98,7 +98,7 @@ TEST_F(NavAgents, AgentReachesItsDestinationAndStops) {
 
 TEST_F(NavAgents, RebuildKeepsEveryAgent) {
   for (int col = 0; col < 6; ++col) Tile(col, 0);
-  Tile(7, 0);  // beyond a gap: the walker gets as near as it can
+  Tile(7, 0);                     // beyond a gap: the walker gets as near as it can
   SceneObject& bay = Tile(5, 1);  // a bay beside the walker's way
   Build();
   NavMeshAgent& walker = Agent(Vec3(0, 0, 0));
@@ -249,7 +249,8 @@ TEST_F(NavAgents, AgentsCrossFromTheFormationOntoAWiderDeck) {
       const Vec3 corner(-3 * kTile, deckHeight, 2 * kTile);
       agent.SetDestination(corner);
       Run(5);
-      EXPECT_LT(Flat(agent.transform().position(), corner), 0.1f) << agent.transform().position().x << "," << agent.transform().position().z;
+      EXPECT_LT(Flat(agent.transform().position(), corner), 0.1f)
+          << agent.transform().position().x << "," << agent.transform().position().z;
       EXPECT_NEAR(agent.transform().position().y, deckHeight, 0.06f);
       engine.Destroy(agent.gameObject());
       engine.Tick(kFrame);
@@ -311,7 +312,7 @@ TEST(NavAssets, LoadedAgentAndSurfaceSettingsApply) {
     NavMeshAgent& runner = *Instantiate(Resources::Load("Templates/Runner")).GetComponent<NavMeshAgent>();
     runner.SetDestination(Vec3(11 * kTile, 0, 0));
     for (int frame = 0; frame < 60; ++frame) engine.Tick(kFrame);
-    EXPECT_NEAR(runner.transform().position().x, 7, 0.3f);  // a second at 7 units per second
+    EXPECT_NEAR(runner.transform().position().x, 7, 0.3f);   // a second at 7 units per second
     EXPECT_EQ(runner.transform().forward(), Vec3(0, 0, 1));  // angular speed 0: never turns
   }
   std::filesystem::remove_all(root);

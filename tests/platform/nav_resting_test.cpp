@@ -96,8 +96,8 @@ class TwinCrowds : public ::testing::Test {
       const dtCrowdAgent& b = *skipping->getAgent(i);
       if (a.active != b.active) return false;
       if (!a.active) continue;
-      if (std::memcmp(a.npos, b.npos, sizeof a.npos) != 0 || std::memcmp(a.vel, b.vel, sizeof a.vel) != 0 ||
-          a.state != b.state || a.targetState != b.targetState) {
+      if (std::memcmp(a.npos, b.npos, sizeof a.npos) != 0 || std::memcmp(a.vel, b.vel, sizeof a.vel) != 0 || a.state != b.state ||
+          a.targetState != b.targetState) {
         ADD_FAILURE() << "agent " << i << " differs";
         return false;
       }

@@ -67,26 +67,25 @@ TEST(Particles, EmitAsManyAsRateAndBurstsAsk) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {"rate, short frames",
-       [](ParticleSystem& p) { p.SetEmissionRate(60), p.SetStartLifetime(10), p.SetDuration(10); }, 1, kExactFrame, 60},
-      {"rate, long frames", [](ParticleSystem& p) { p.SetEmissionRate(60), p.SetStartLifetime(10), p.SetDuration(10); },
-       1, 0.125, 60},
-      {"rate stops at the end",
-       [](ParticleSystem& p) { p.SetEmissionRate(100), p.SetStartLifetime(10), p.SetDuration(0.5f); }, 2, kExactFrame,
+      {"rate, short frames", [](ParticleSystem& p) { p.SetEmissionRate(60), p.SetStartLifetime(10), p.SetDuration(10); }, 1,
+       kExactFrame, 60},
+      {"rate, long frames", [](ParticleSystem& p) { p.SetEmissionRate(60), p.SetStartLifetime(10), p.SetDuration(10); }, 1, 0.125,
+       60},
+      {"rate stops at the end", [](ParticleSystem& p) { p.SetEmissionRate(100), p.SetStartLifetime(10), p.SetDuration(0.5f); }, 2,
+       kExactFrame, 50},
+      {"first burst", [](ParticleSystem& p) { p.AddBurst(0, 30), p.AddBurst(0.5f, 20), p.SetStartLifetime(10); }, 0.25, kFrame,
+       30},
+      {"both bursts", [](ParticleSystem& p) { p.AddBurst(0, 30), p.AddBurst(0.5f, 20), p.SetStartLifetime(10); }, 0.75, kFrame,
        50},
-      {"first burst", [](ParticleSystem& p) { p.AddBurst(0, 30), p.AddBurst(0.5f, 20), p.SetStartLifetime(10); }, 0.25,
-       kFrame, 30},
-      {"both bursts", [](ParticleSystem& p) { p.AddBurst(0, 30), p.AddBurst(0.5f, 20), p.SetStartLifetime(10); }, 0.75,
-       kFrame, 50},
       {"a burst each loop",
-       [](ParticleSystem& p) { p.AddBurst(0, 10), p.SetLooping(true), p.SetDuration(0.5f), p.SetStartLifetime(10); },
-       1.2, kFrame, 30},
-      {"capped", [](ParticleSystem& p) { p.SetEmissionRate(1000), p.SetMaxParticles(50), p.SetStartLifetime(10); }, 0.5,
-       kFrame, 50},
+       [](ParticleSystem& p) { p.AddBurst(0, 10), p.SetLooping(true), p.SetDuration(0.5f), p.SetStartLifetime(10); }, 1.2, kFrame,
+       30},
+      {"capped", [](ParticleSystem& p) { p.SetEmissionRate(1000), p.SetMaxParticles(50), p.SetStartLifetime(10); }, 0.5, kFrame,
+       50},
       // One long frame over many short loops: only the bursts of the last 0.2 s are still alive.
       {"long frame, short loops",
-       [](ParticleSystem& p) { p.AddBurst(0, 1), p.SetLooping(true), p.SetDuration(0.05f), p.SetStartLifetime(0.2f); },
-       1.0 / 3, 1.0 / 3, 4},
+       [](ParticleSystem& p) { p.AddBurst(0, 1), p.SetLooping(true), p.SetDuration(0.05f), p.SetStartLifetime(0.2f); }, 1.0 / 3,
+       1.0 / 3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,8 +122,7 @@ TEST(Particles, NotAliveFromTheFrameTheLastParticleDies) {
   // Particles that outlive the emission, and emission that outlasts the particles.
   const Case cases[] = {{0.5f, 0.2f, kFrame}, {0.5f, 0.2f, 0.1}, {0.3f, 1.0f, kFrame}, {0.3f, 1.0f, 1.0 / 30}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lifetime << " s particles, " << c.duration << " s emission, " << c.frame
-                                    << " s frames");
+    SCOPED_TRACE(testing::Message() << c.lifetime << " s particles, " << c.duration << " s emission, " << c.frame << " s frames");
     Engine engine;
     ParticleSystem& ps = MakeEffect(engine, [&](ParticleSystem& p) {
       p.AddBurst(0, 5);
@@ -291,8 +289,7 @@ TEST(Particles, AScaledEffectIsTheSameEffectInMiniature) {
 
 TEST(Particles, LiveParticlesStayInTheWorldWhenTheEffectMoves) {
   Engine engine;
-  ParticleSystem& ps =
-      MakeEffect(engine, [](ParticleSystem& p) { p.AddBurst(0, 5), p.AddBurst(0.5f, 5), p.SetStartSpeed(0); });
+  ParticleSystem& ps = MakeEffect(engine, [](ParticleSystem& p) { p.AddBurst(0, 5), p.AddBurst(0.5f, 5), p.SetStartSpeed(0); });
   ps.Play();
   engine.Tick(kFrame);
   ps.transform().SetPosition({10, 0, 0});
@@ -417,8 +414,7 @@ TEST(Particles, SteadyPlayAllocatesNothing) {
 TEST(Particles, OneSeedOneSpray) {
   auto spray = [](std::uint64_t seed) {
     Engine engine{EngineSettings{"", "", seed}};
-    ParticleSystem& ps =
-        MakeEffect(engine, [](ParticleSystem& p) { p.SetEmissionRate(50), p.SetShape(ParticleShape::Sphere); });
+    ParticleSystem& ps = MakeEffect(engine, [](ParticleSystem& p) { p.SetEmissionRate(50), p.SetShape(ParticleShape::Sphere); });
     ps.Play();
     Advance(engine, 0.5);
     std::vector<Vec3> positions;

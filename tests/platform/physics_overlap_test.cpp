@@ -125,10 +125,8 @@ TEST_F(PhysicsOverlap, StillCollidersFollowLaterChanges) {
        Vec3(0.85f, 0, 0)},
       {"grandparent turned", [](SceneObject& g, SceneObject&) { g.transform().SetEulerAngles(Vec3(0, 0, -90)); },
        Vec3(0.85f, 0, 0)},
-      {"grandparent scaled", [](SceneObject& g, SceneObject&) { g.transform().SetLocalScale(Vec3(2)); },
-       Vec3(0, 2.1f, 0)},
-      {"centre moved",
-       [](SceneObject&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetCenter(Vec3(0.85f, -0.85f, 0)); },
+      {"grandparent scaled", [](SceneObject& g, SceneObject&) { g.transform().SetLocalScale(Vec3(2)); }, Vec3(0, 2.1f, 0)},
+      {"centre moved", [](SceneObject&, SceneObject& o) { o.GetComponent<SphereCollider>()->SetCenter(Vec3(0.85f, -0.85f, 0)); },
        Vec3(0.85f, 0, 0)},
   };
   for (const Case& c : cases) {

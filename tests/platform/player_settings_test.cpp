@@ -48,7 +48,7 @@ TEST(SettingsText, ReadsWhatItWritesAndKeepsDefaultsForWhatIsWrong) {
 
 struct SettingsFolder : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("gridswarmer-settings-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::vector<std::string> warnings;
   SettingsFolder() { fs::create_directories(dir); }
   ~SettingsFolder() override { fs::remove_all(dir); }
@@ -101,7 +101,7 @@ TEST_F(SettingsFolder, SomethingElseInThePlaceOfTheFileIsLeftAlone) {
   ASSERT_EQ(warnings.size(), 1u);
   engine->System<PlayerSettings>().Set({false, true, true, GraphicsQuality::High});
   EXPECT_TRUE(fs::is_directory(file()));
-  EXPECT_EQ(warnings.size(), 2u);  // the change could not be kept, and says so
+  EXPECT_EQ(warnings.size(), 2u);                         // the change could not be kept, and says so
   EXPECT_FALSE(engine->System<AudioSystem>().soundOn());  // but it holds for this run
 }
 

@@ -11,8 +11,8 @@
 
 #include <limits>
 
-#include "platform/files/files.h"
 #include "platform/core/engine.h"
+#include "platform/files/files.h"
 #include "platform/input/input.h"
 #include "platform/input/manual_pointer.h"
 #include "platform/input/scripted_pointer.h"
@@ -61,17 +61,28 @@ TEST(ManualPointer, TurnsEventsIntoFrameEdges) {
         {[&](auto& p) { p.Up(c); }, {false, false, true, c}},
         {nothing, {false, false, false, c}}}},
       {"tap within one frame",
-       {{[&](auto& p) { p.Down(a); p.Up(b); }, {true, false, true, b}},
+       {{[&](auto& p) {
+           p.Down(a);
+           p.Up(b);
+         },
+         {true, false, true, b}},
         {nothing, {false, false, false, b}}}},
       {"release and press again within one frame",
        {{[&](auto& p) { p.Down(a); }, {true, true, false, a}},
-        {[&](auto& p) { p.Up(b); p.Down(c); }, {true, true, true, c}}}},
+        {[&](auto& p) {
+           p.Up(b);
+           p.Down(c);
+         },
+         {true, true, true, c}}}},
       {"down while held is no second press",
-       {{[&](auto& p) { p.Down(a); }, {true, true, false, a}},
-        {[&](auto& p) { p.Down(b); }, {false, true, false, a}}}},
+       {{[&](auto& p) { p.Down(a); }, {true, true, false, a}}, {[&](auto& p) { p.Down(b); }, {false, true, false, a}}}},
       {"up while not held is ignored",
        {{[&](auto& p) { p.Up(a); }, {false, false, false, {0, 0}}},
-        {[&](auto& p) { p.Move(b); p.Up(c); }, {false, false, false, b}}}},
+        {[&](auto& p) {
+           p.Move(b);
+           p.Up(c);
+         },
+         {false, false, false, b}}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -103,8 +114,7 @@ TEST(ScriptedPointer, RejectsBadLinesNamingLineAndProblem) {
       {R"({"pointer":"down","x":1,"y":2})", "line 1: missing \"frame\""},
       {R"({"frame":"1","pointer":"down","x":1,"y":2})", "line 1: \"frame\" must be a whole number"},
       {R"({"frame":1.5,"pointer":"down","x":1,"y":2})", "line 1: \"frame\" must be a whole number"},
-      {R"({"frame":18446744073709551615,"pointer":"down","x":1,"y":2})",
-       "line 1: \"frame\" 18446744073709551615 is too large"},
+      {R"({"frame":18446744073709551615,"pointer":"down","x":1,"y":2})", "line 1: \"frame\" 18446744073709551615 is too large"},
       {R"({"frame":-1,"pointer":"down","x":1,"y":2})", "line 1: negative \"frame\" -1"},
       {R"({"frame":1,"x":1,"y":2})", "line 1: missing \"pointer\""},
       {R"({"frame":1,"pointer":2,"x":1,"y":2})", "line 1: \"pointer\" must be a string"},
@@ -125,8 +135,7 @@ TEST(ScriptedPointer, RejectsBadLinesNamingLineAndProblem) {
       {"{\"frame\":1,\"pointer\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
        "line 1: invalid JSON at column 85: nested deeper than 64 levels"},
       // Blank lines still count, so the number matches what an editor shows.
-      {"\n" + ok + "\n\n" + R"({"frame":0,"pointer":"up","x":1,"y":2})",
-       "line 4: frame 0 comes after frame 1 of line 2"},
+      {"\n" + ok + "\n\n" + R"({"frame":0,"pointer":"up","x":1,"y":2})", "line 4: frame 0 comes after frame 1 of line 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -167,9 +176,8 @@ TEST(ScriptedPointer, AppliesEachEventAtItsFrameAndNeverDropsLateOnes) {
   };
   // Frame 5 is never sampled and frames 6 and 7 arrive together at 8, as after a long hitch.
   const std::vector<Step> steps = {
-      {0, {false, false, false, {0, 0}}},    {1, {true, true, false, {100, 200}}},
-      {2, {false, true, false, {100, 200}}}, {3, {false, true, false, {120, 220}}},
-      {4, {false, false, true, {130, 230}}}, {8, {true, false, true, {7, 8}}},
+      {0, {false, false, false, {0, 0}}},    {1, {true, true, false, {100, 200}}},  {2, {false, true, false, {100, 200}}},
+      {3, {false, true, false, {120, 220}}}, {4, {false, false, true, {130, 230}}}, {8, {true, false, true, {7, 8}}},
       {9, {false, false, false, {7, 8}}},
   };
   for (const Step& step : steps) {
@@ -180,8 +188,7 @@ TEST(ScriptedPointer, AppliesEachEventAtItsFrameAndNeverDropsLateOnes) {
 }
 
 TEST(ScriptedPointer, LoadFileNamesTheFileInItsErrors) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("gridswarmer-pointer-" + std::to_string(::getpid()));
+  const auto folder = std::filesystem::temp_directory_path() / ("gridswarmer-pointer-" + std::to_string(::getpid()));
   const auto bad = folder / "bad.jsonl";
   ASSERT_TRUE(files::WriteAllText(bad, "{\"frame\":0,\"pointer\":\"down\",\"x\":1,\"y\":1}\nnope\n"));
 
@@ -250,28 +257,22 @@ TEST(SdlPointer, FlipsYScalesTouchesAndCountsOnePointer) {
         {{Finger(SDL_FINGERMOTION, 7, 0.5f, 1.0f)}, {false, true, false, {50, 0}}},
         {{Finger(SDL_FINGERUP, 7, 1.0f, 0.0f)}, {false, false, true, {100, 200}}}}},
       {"the mouse SDL makes up from a touch is not counted again",
-       {{{MouseButton(SDL_MOUSEBUTTONDOWN, 50, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
-         {false, false, false, {0, 0}}},
+       {{{MouseButton(SDL_MOUSEBUTTONDOWN, 50, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, {false, false, false, {0, 0}}},
         {{Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f)}, {true, true, false, {50, 100}}},
-        {{MouseMotion(0, 0, SDL_TOUCH_MOUSEID),
-          MouseButton(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+        {{MouseMotion(0, 0, SDL_TOUCH_MOUSEID), MouseButton(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
          {false, true, false, {50, 100}}},
         {{Finger(SDL_FINGERUP, 7, 0.5f, 0.5f)}, {false, false, true, {50, 100}}}}},
       {"the touch SDL makes up from the mouse is not counted again",
        {{{Finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)}, {false, false, false, {0, 0}}},
         {{MouseButton(SDL_MOUSEBUTTONDOWN, 10, 50)}, {true, true, false, {10, 150}}}}},
       {"a second finger neither moves nor lifts the pointer",
-       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f), Finger(SDL_FINGERDOWN, 2, 0.9f, 0.5f)},
-         {true, true, false, {10, 100}}},
-        {{Finger(SDL_FINGERMOTION, 2, 0.8f, 0.5f), Finger(SDL_FINGERUP, 2, 0.8f, 0.5f)},
-         {false, true, false, {10, 100}}},
+       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f), Finger(SDL_FINGERDOWN, 2, 0.9f, 0.5f)}, {true, true, false, {10, 100}}},
+        {{Finger(SDL_FINGERMOTION, 2, 0.8f, 0.5f), Finger(SDL_FINGERUP, 2, 0.8f, 0.5f)}, {false, true, false, {10, 100}}},
         {{Finger(SDL_FINGERUP, 1, 0.2f, 0.5f)}, {false, false, true, {20, 100}}}}},
       {"a finger from another touch device with the same id is another finger",
-       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f, 1), Finger(SDL_FINGERUP, 1, 0.9f, 0.5f, 2)},
-         {true, true, false, {10, 100}}}}},
+       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f, 1), Finger(SDL_FINGERUP, 1, 0.9f, 0.5f, 2)}, {true, true, false, {10, 100}}}}},
       {"after the first finger lifts, the next one is the pointer",
-       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f), Finger(SDL_FINGERUP, 1, 0.1f, 0.5f)},
-         {true, false, true, {10, 100}}},
+       {{{Finger(SDL_FINGERDOWN, 1, 0.1f, 0.5f), Finger(SDL_FINGERUP, 1, 0.1f, 0.5f)}, {true, false, true, {10, 100}}},
         {{Finger(SDL_FINGERDOWN, 2, 0.375f, 0.5f)}, {true, true, false, {37.5f, 100}}}}},
       {"what lies off the window is held at its edge",
        {{{MouseButton(SDL_MOUSEBUTTONDOWN, -500, 900)}, {true, true, false, {0, 0}}},

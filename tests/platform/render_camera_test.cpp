@@ -37,9 +37,9 @@ TEST(CameraConversion, WorldToScreenAndBackReturnsThePoint) {
     ScreenState screen;
   };
   const Pose poses[] = {
-      {{0, 12, -9}, {50, 0, 0}, 60, {540, 960}},      // the game's launch view, portrait
+      {{0, 12, -9}, {50, 0, 0}, 60, {540, 960}},       // the game's launch view, portrait
       {{3, -2, 5}, {-20, 135, 30}, 35, {1080, 1920}},  // rolled and turned
-      {{0, 0, 0}, {0, 0, 0}, 90, {1920, 1080}},       // landscape, wide
+      {{0, 0, 0}, {0, 0, 0}, 90, {1920, 1080}},        // landscape, wide
   };
   const Vec3 points[] = {{0, 0, 0}, {1.5f, 0.2f, 4}, {-3, 2, 10}, {0.01f, -0.5f, 1}};
   for (const Pose& pose : poses) {
@@ -77,9 +77,9 @@ TEST(CameraConversion, ScreenEdgesMatchTheFieldOfView) {
     Vec3 screen;
   };
   const Case cases[] = {
-      {eye + forward * d, {270, 480, d}},                              // straight ahead: the centre
-      {eye + forward * d + up * halfHeight, {270, 960, d}},            // top edge
-      {eye + forward * d - right * halfWidth, {0, 480, d}},            // left edge
+      {eye + forward * d, {270, 480, d}},                                      // straight ahead: the centre
+      {eye + forward * d + up * halfHeight, {270, 960, d}},                    // top edge
+      {eye + forward * d - right * halfWidth, {0, 480, d}},                    // left edge
       {eye + forward * d + right * halfWidth - up * halfHeight, {540, 0, d}},  // bottom-right corner
   };
   for (const Case& c : cases) {

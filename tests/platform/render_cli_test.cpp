@@ -28,15 +28,15 @@ struct Outcome {
 class DrawingRun : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("gridswarmer-render-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   DrawingRun() { fs::create_directories(dir); }
   ~DrawingRun() override { fs::remove_all(dir); }
 
   // `env` goes before the program: variables for this run only.
   Outcome Start(const std::string& env, const std::string& args) const {
     const fs::path err = dir / "stderr.txt";
-    const std::string cmd = env + " " + GRIDSWARMER_APP_PATH + " --data-dir " + (dir / "data").string() + " " + args +
-                            " > " + (dir / "stdout.txt").string() + " 2> " + err.string();
+    const std::string cmd = env + " " + GRIDSWARMER_APP_PATH + " --data-dir " + (dir / "data").string() + " " + args + " > " +
+                            (dir / "stdout.txt").string() + " 2> " + err.string();
     const int status = std::system(cmd.c_str());
     std::ifstream in(err);
     std::stringstream text;
@@ -49,7 +49,8 @@ class DrawingRun : public ::testing::Test {
 TEST_F(DrawingRun, HeadlessScreenshotsAreWrittenAtTheScreenSize) {
   const fs::path first = dir / "first.png", later = dir / "shots" / "later.png";
   // Even where a display exists, the program picks the offscreen driver itself.
-  const Outcome run = Start("SDL_VIDEODRIVER=x11 DISPLAY=:99", "--headless --screen 270x480 --screenshot 0:" + first.string() + " --screenshot 3:" + later.string());
+  const Outcome run = Start("SDL_VIDEODRIVER=x11 DISPLAY=:99",
+                            "--headless --screen 270x480 --screenshot 0:" + first.string() + " --screenshot 3:" + later.string());
   ASSERT_EQ(run.code, 0) << run.err;
   for (const fs::path& file : {first, later}) {
     platform::UiTexture png;
@@ -66,7 +67,8 @@ TEST_F(DrawingRun, HeadlessScreenshotsAreWrittenAtTheScreenSize) {
 TEST_F(DrawingRun, WindowLoopPlaysUntilItsFramesRunOut) {
   // SDL's offscreen driver stands in for a display, so the window loop itself runs here.
   const fs::path shot = dir / "window.png", dump = dir / "dump.json";
-  const Outcome run = Start("SDL_VIDEODRIVER=offscreen", "--frames 6 --screenshot 5:" + shot.string() + " --dump " + dump.string());
+  const Outcome run =
+      Start("SDL_VIDEODRIVER=offscreen", "--frames 6 --screenshot 5:" + shot.string() + " --dump " + dump.string());
   ASSERT_EQ(run.code, 0) << run.err;
   std::ifstream in(dump);
   EXPECT_EQ(nlohmann::json::parse(in)["frame"], 5);

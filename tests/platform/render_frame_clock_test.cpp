@@ -29,7 +29,7 @@ TEST(FrameClock, FramesGetTheRealTimeBetweenThemButNeverThePause) {
 TEST(FrameClock, WaitHoldsTheCap) {
   struct Case {
     int targetFrameRate;
-    double now;   // seconds since the frame began
+    double now;  // seconds since the frame began
     double wait;
   };
   const Case cases[] = {

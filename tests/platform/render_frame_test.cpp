@@ -74,15 +74,18 @@ struct Scene {
     Transform& body = Part("Body", Shape(MeshShape::Capsule, {}, 0.32f, 1), {0, 1.05f, 0}, skin, &root.transform()).transform();
     Part("Head", Shape(MeshShape::Sphere, {}, 0.27f), {0, 0.72f, 0}, skin, &body);
     for (const char* arm : {"ArmL", "ArmR"}) Part(arm, Shape(MeshShape::Capsule, {}, 0.1f, 0.6f), {0.4f, 0.1f, 0}, skin, &body);
-    for (const char* leg : {"LegL", "LegR"}) Part(leg, Shape(MeshShape::Capsule, {}, 0.12f, 0.6f), {0.15f, -0.6f, 0}, skin, &body);
+    for (const char* leg : {"LegL", "LegR"})
+      Part(leg, Shape(MeshShape::Capsule, {}, 0.12f, 0.6f), {0.15f, -0.6f, 0}, skin, &body);
     return root;
   }
   void Tile(const Vec3& at, const Rgba& floor, const Rgba& border) {
     SceneObject& tile = engine.CreateObject("Tile");
     tile.transform().SetPosition(at);
     Part("Floor", Shape(MeshShape::Box, {1.4f, 0.2f, 1.4f}), {0, -0.1f, 0}, floor, &tile.transform());
-    for (float z : {-0.65f, 0.65f}) Part("Border", Shape(MeshShape::Box, {1.4f, 0.08f, 0.1f}), {0, 0.02f, z}, border, &tile.transform());
-    for (float x : {-0.65f, 0.65f}) Part("Border", Shape(MeshShape::Box, {0.1f, 0.08f, 1.4f}), {x, 0.02f, 0}, border, &tile.transform());
+    for (float z : {-0.65f, 0.65f})
+      Part("Border", Shape(MeshShape::Box, {1.4f, 0.08f, 0.1f}), {0, 0.02f, z}, border, &tile.transform());
+    for (float x : {-0.65f, 0.65f})
+      Part("Border", Shape(MeshShape::Box, {0.1f, 0.08f, 1.4f}), {x, 0.02f, 0}, border, &tile.transform());
   }
   static std::uint32_t Count(const std::vector<DrawBatch>& batches) {
     std::uint32_t n = 0;
@@ -152,7 +155,8 @@ TEST(RenderFrame, OverlaysAndSeeThroughObjectsComeAfterInOrder) {
   EXPECT_EQ(Scene::Count(f.opaque), 1u);
   std::vector<float> order;
   for (const DrawBatch& b : f.layered) {
-    for (std::uint32_t i = 0; i < b.count; ++i) order.push_back(f.instances[b.first + i].color.g + f.instances[b.first + i].color.r);
+    for (std::uint32_t i = 0; i < b.count; ++i)
+      order.push_back(f.instances[b.first + i].color.g + f.instances[b.first + i].color.r);
   }
   // Order -1 first; then order 0 far to near; then order 1.
   EXPECT_EQ(order, (std::vector<float>{0.2f, 0.6f, 0.55f, 0.8f}));
@@ -170,7 +174,10 @@ TEST(RenderFrame, HiddenRenderersDrawNothing) {
     void (*hide)(MeshRenderer&);
   };
   const Case cases[] = {
-      {"fully transparent", [](MeshRenderer& r) { r.material().SetColor({1, 1, 1, 0}); }},
+      {"fully transparent",
+       [](MeshRenderer& r) {
+         r.material().SetColor({1, 1, 1, 0});
+       }},
       {"disabled", [](MeshRenderer& r) { r.SetEnabled(false); }},
       {"object inactive", [](MeshRenderer& r) { r.gameObject().SetActive(false); }},
       {"filter removed", [](MeshRenderer& r) { r.gameObject().engine().Destroy(*r.gameObject().GetComponent<MeshFilter>()); }},
@@ -189,7 +196,9 @@ TEST(RenderFrame, HiddenRenderersDrawNothing) {
 TEST(RenderFrame, RemovingRenderersInAnyOrderKeepsTheRestDrawn) {
   Scene s;
   std::vector<MeshRenderer*> all;
-  for (int i = 0; i < 200; ++i) all.push_back(&s.Part("Box", Shape(MeshShape::Box, Vec3(0.1f)), {(i % 20 - 10) * 0.3f, 0, (i / 20) * 0.3f}, {i / 200.0f, 0, 0, 1}));
+  for (int i = 0; i < 200; ++i)
+    all.push_back(
+        &s.Part("Box", Shape(MeshShape::Box, Vec3(0.1f)), {(i % 20 - 10) * 0.3f, 0, (i / 20) * 0.3f}, {i / 200.0f, 0, 0, 1}));
   std::vector<MeshRenderer*> doomed(all.begin(), all.end());
   std::shuffle(doomed.begin(), doomed.end(), std::mt19937(7));
   doomed.resize(120);
@@ -228,7 +237,8 @@ TEST(RenderFrame, OnlySolidCharacterPartsCastShadowsOnTheirOwnGround) {
     const Mesh& mesh = *f.meshes[b.mesh];
     for (std::uint32_t k = 0; k < b.count; ++k) {
       const Mat4& flat = f.instances[b.first + k].model;
-      for (const MeshVertex& v : mesh.vertices) ASSERT_NEAR((flat * Vec4(v.position, 1)).y, 2.51f, 1e-4f) << "just above the deck";
+      for (const MeshVertex& v : mesh.vertices)
+        ASSERT_NEAR((flat * Vec4(v.position, 1)).y, 2.51f, 1e-4f) << "just above the deck";
     }
   }
   // A light skimming the horizon would stretch shadows over the whole board: none then.
@@ -369,7 +379,8 @@ TEST(RenderPhase, SteadySceneAllocatesNothingPerFrame) {
   CountingDevice device;
   s.render.SetDevice(&device);
   for (int i = 0; i < 20; ++i) s.Tile({(i % 5 - 2) * 1.5f, 0, (i / 5) * 1.5f}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1});
-  for (int i = 0; i < 30; ++i) s.Character({(i % 6 - 3) * 0.5f, 0, (i / 6) * 0.8f}, {0.2f, 0.5f, 1, 1}).GetComponent<Animator>()->SetBool("Run", true);
+  for (int i = 0; i < 30; ++i)
+    s.Character({(i % 6 - 3) * 0.5f, 0, (i / 6) * 0.8f}, {0.2f, 0.5f, 1, 1}).GetComponent<Animator>()->SetBool("Run", true);
   s.Part("Glass", Shape(MeshShape::Box), {0, 1, 2}, {1, 1, 1, 0.5f});
   LineRenderer& line = s.engine.CreateObject("Stroke").AddComponent<LineRenderer>();
   const Vec3 points[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}};

@@ -95,14 +95,16 @@ TEST(ProceduralMesh, EnclosedVolumesApproachTheTrueOnes) {
       {"sphere", Shape(MeshShape::Sphere, {}, 1, 0, 0.1f, 64), 4 * pi / 3, 0.01f},
       {"capsule", Shape(MeshShape::Capsule, {}, 0.5f, 2, 0.1f, 64), pi * 0.25f * 1 + 4 * pi / 3 * 0.125f, 0.01f},
       {"cone", Shape(MeshShape::Cone, {}, 1, 3, 0.1f, 64), pi, 0.01f},
-      {"rounded box", Shape(MeshShape::RoundedBox, {2, 2, 2}, 0, 0, 0.5f, 64), 8 - (8 - 4 * pi / 3) * 0.125f - 12 * (1 - pi / 4) * 0.25f, 0.01f},
+      {"rounded box", Shape(MeshShape::RoundedBox, {2, 2, 2}, 0, 0, 0.5f, 64),
+       8 - (8 - 4 * pi / 3) * 0.125f - 12 * (1 - pi / 4) * 0.25f, 0.01f},
   };
   for (const Case& c : cases) {
     const Mesh m = BuildShape(c.params);
     float volume = 0;
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
       volume += glm::dot(m.vertices[m.indices[i]].position,
-                         glm::cross(m.vertices[m.indices[i + 1]].position, m.vertices[m.indices[i + 2]].position)) / 6;
+                         glm::cross(m.vertices[m.indices[i + 1]].position, m.vertices[m.indices[i + 2]].position)) /
+                6;
     }
     EXPECT_NEAR(volume, c.exact, c.exact * c.tolerance) << c.name;
   }
@@ -112,7 +114,8 @@ TEST(ProceduralMesh, PlaneIsOneUpwardQuad) {
   const Mesh m = BuildShape(Shape(MeshShape::Plane, {4, 0, 2}, 0, 0));
   ASSERT_EQ(m.indices.size(), 6u);
   for (std::size_t i = 0; i < 6; i += 3) {
-    const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position, c = m.vertices[m.indices[i + 2]].position;
+    const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+               c = m.vertices[m.indices[i + 2]].position;
     EXPECT_GT(glm::cross(b - a, c - a).y, 0);
   }
   EXPECT_NEAR(m.boundsRadius, std::sqrt(5.0f), 1e-4f);

@@ -87,7 +87,9 @@ class OffscreenFrame : public ::testing::Test {
   }
   static Rgba8 At(const FrameImage& image, Pixel p) { return image.At(p.x, kHeight - 1 - p.y); }
   static bool IsSky(Rgba8 c) {
-    const auto near = [](std::uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)) <= 2; };
+    const auto near = [](std::uint8_t v, float f) {
+      return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)) <= 2;
+    };
     return near(c.r, kSky.r) && near(c.g, kSky.g) && near(c.b, kSky.b);
   }
 
@@ -127,9 +129,10 @@ TEST_F(OffscreenFrame, RedBoxWhereTheCameraLooksAndSkyAroundIt) {
     const Rgba8 c = At(image, p);
     EXPECT_TRUE(c.r > 120 && c.g < 40 && c.b < 40) << "box at " << p.x << "," << p.y << " is " << Describe(c);
   }
-  const Pixel outside[] = {{2, 2}, {kWidth - 3, kHeight - 3}, {static_cast<int>(lo.x) - 8, kHeight / 2},
-                           {kWidth / 2, static_cast<int>(hi.y) + 8}};
-  for (const Pixel p : outside) EXPECT_TRUE(IsSky(At(image, p))) << "sky at " << p.x << "," << p.y << " is " << Describe(At(image, p));
+  const Pixel outside[] = {
+      {2, 2}, {kWidth - 3, kHeight - 3}, {static_cast<int>(lo.x) - 8, kHeight / 2}, {kWidth / 2, static_cast<int>(hi.y) + 8}};
+  for (const Pixel p : outside)
+    EXPECT_TRUE(IsSky(At(image, p))) << "sky at " << p.x << "," << p.y << " is " << Describe(At(image, p));
 }
 
 TEST_F(OffscreenFrame, MirroredObjectsStillShowTheirFrontFaces) {
@@ -264,7 +267,8 @@ TEST_F(OffscreenFrame, PngKeepsTheFrameTheRightWayUp) {
   AddCamera({0, 0, -6});
   AddShape("Box", Box({4, 1, 1}), {0, -2, 0}, {1, 0, 0, 1});
   const FrameImage image = Draw();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("gridswarmer-shot-" + std::to_string(::getpid()) + ".png");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("gridswarmer-shot-" + std::to_string(::getpid()) + ".png");
   std::string why;
   ASSERT_TRUE(WritePng(file, image, &why)) << why;
   UiTexture read;

@@ -25,7 +25,8 @@ TEST(ScriptedKeys, PressEachKeyAtItsFrameOnceBesideThePointer) {
 {"frame":4,"key":"escape"})");
   ASSERT_TRUE(script);
   ScriptedPointerSource source = *script;
-  const std::vector<std::pair<bool, bool>> expected = {{false, false}, {false, false}, {true, true}, {false, false}, {true, false}};
+  const std::vector<std::pair<bool, bool>> expected = {
+      {false, false}, {false, false}, {true, true}, {false, false}, {true, false}};
   PointerState pointer;
   for (long frame = 0; frame < 5; ++frame) {
     KeyState keys;
@@ -45,7 +46,8 @@ TEST(ScriptedKeys, BadKeyLinesNameTheirLine) {
       {R"({"frame":1,"key":27})", "line 1: \"key\" must be a string"},
       {R"({"key":"p"})", "line 1: missing \"frame\""},
       {R"({"frame":1,"key":"p","pointer":"down","x":1,"y":2})", "not both"},
-      {"{\"frame\":5,\"key\":\"p\"}\n{\"frame\":4,\"pointer\":\"down\",\"x\":1,\"y\":2}", "line 2: frame 4 comes after frame 5 of line 1"},
+      {"{\"frame\":5,\"key\":\"p\"}\n{\"frame\":4,\"pointer\":\"down\",\"x\":1,\"y\":2}",
+       "line 2: frame 4 comes after frame 5 of line 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -36,10 +36,11 @@ TEST(SocialSdk, LocalSdkInitialisesAtOnceAndKeepsEveryCall) {
 
   auto& local = dynamic_cast<LocalSocialSdk&>(engine.System<SocialSdkService>().sdk());
   ASSERT_TRUE(local.Flush());
-  EXPECT_EQ(Lines(dir / "data" / "social.jsonl"),
-            (std::vector<std::string>{R"({"event":"app_event","name":"early","parameters":{"k":"v"}})",
-                                      R"({"event":"initialize"})", R"({"event":"activate_app"})",
-                                      R"({"event":"app_event","name":"x","valueToSum":2.5,"parameters":{"letter_mmddyy":"y"}})"}));
+  EXPECT_EQ(
+      Lines(dir / "data" / "social.jsonl"),
+      (std::vector<std::string>{R"({"event":"app_event","name":"early","parameters":{"k":"v"}})", R"({"event":"initialize"})",
+                                R"({"event":"activate_app"})",
+                                R"({"event":"app_event","name":"x","valueToSum":2.5,"parameters":{"letter_mmddyy":"y"}})"}));
   ASSERT_EQ(trace.size(), 5u);
   EXPECT_EQ(trace[2]["kind"], "initialized");
   EXPECT_EQ(trace[2]["ok"], true);

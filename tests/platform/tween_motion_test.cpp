@@ -80,16 +80,26 @@ TEST_F(TweenMotionTest, EveryKindLandsExactlyOnItsEndWhateverTheStepsAndEase) {
   const Vec3 goal(1.3f, -2.7f, 5.1f);
   const std::vector<Case> cases = {
       {"move", [&] { return Tweens::Move(t, goal, 1); }, [&] { return Vec4(t.position(), 0); }, Vec4(goal, 0)},
-      {"local move", [&] { return Tweens::LocalMove(child, goal, 1); }, [&] { return Vec4(child.localPosition(), 0); }, Vec4(goal, 0)},
+      {"local move", [&] { return Tweens::LocalMove(child, goal, 1); }, [&] { return Vec4(child.localPosition(), 0); },
+       Vec4(goal, 0)},
       {"jump", [&] { return Tweens::Jump(t, goal, 2.5f, 3, 1); }, [&] { return Vec4(t.position(), 0); }, Vec4(goal, 0)},
-      {"local jump", [&] { return Tweens::LocalJump(child, goal, 1, 1, 1); }, [&] { return Vec4(child.localPosition(), 0); }, Vec4(goal, 0)},
-      {"uniform scale", [&] { return Tweens::Scale(t, 1.7f, 1); }, [&] { return Vec4(t.localScale(), 0); }, Vec4(1.7f, 1.7f, 1.7f, 0)},
+      {"local jump", [&] { return Tweens::LocalJump(child, goal, 1, 1, 1); }, [&] { return Vec4(child.localPosition(), 0); },
+       Vec4(goal, 0)},
+      {"uniform scale", [&] { return Tweens::Scale(t, 1.7f, 1); }, [&] { return Vec4(t.localScale(), 0); },
+       Vec4(1.7f, 1.7f, 1.7f, 0)},
       {"scale per axis", [&] { return Tweens::Scale(t, goal, 1); }, [&] { return Vec4(t.localScale(), 0); }, Vec4(goal, 0)},
-      {"value", [&] { return Tweens::To([&] { return value; }, [&](float v) { value = v; }, 0.37f, 1); }, [&] { return Vec4(value); }, Vec4(0.37f)},
-      {"field of view", [&] { return Tweens::FieldOfView(lens, 41.3f, 1); }, [&] { return Vec4(lens.fieldOfView()); }, Vec4(41.3f)},
+      {"value", [&] { return Tweens::To([&] { return value; }, [&](float v) { value = v; }, 0.37f, 1); },
+       [&] { return Vec4(value); }, Vec4(0.37f)},
+      {"field of view", [&] { return Tweens::FieldOfView(lens, 41.3f, 1); }, [&] { return Vec4(lens.fieldOfView()); },
+       Vec4(41.3f)},
       {"fade own alpha", [&] { return Tweens::Fade(group, 0.13f, 1); }, [&] { return Vec4(group.alpha()); }, Vec4(0.13f)},
-      {"fade colour alpha", [&] { return Tweens::Fade(label, 0.13f, 1); }, [&] { return AsVec4(label.color()); }, Vec4(0.2f, 0.4f, 0.6f, 0.13f)},
-      {"colour", [&] { return Tweens::Color(label, Rgba{0.9f, 0.1f, 0.3f, 0.7f}, 1); }, [&] { return AsVec4(label.color()); }, Vec4(0.9f, 0.1f, 0.3f, 0.7f)},
+      {"fade colour alpha", [&] { return Tweens::Fade(label, 0.13f, 1); }, [&] { return AsVec4(label.color()); },
+       Vec4(0.2f, 0.4f, 0.6f, 0.13f)},
+      {"colour",
+       [&] {
+         return Tweens::Color(label, Rgba{0.9f, 0.1f, 0.3f, 0.7f}, 1);
+       },
+       [&] { return AsVec4(label.color()); }, Vec4(0.9f, 0.1f, 0.3f, 0.7f)},
   };
   for (const Ease ease : {Ease::OutQuad, Ease::OutBack, Ease::OutElastic, Ease::Flash}) {
     for (const Case& c : cases) {
@@ -142,7 +152,8 @@ TEST_F(TweenMotionTest, LoopsRestartOrComeBack) {
     SCOPED_TRACE(c.name);
     t.SetLocalPosition({0, 0, 0});
     int completions = 0;
-    const Tween tween = Tweens::LocalMove(t, {4, 0, 0}, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completions; });
+    const Tween tween =
+        Tweens::LocalMove(t, {4, 0, 0}, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completions; });
     std::vector<float> seen;
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       engine.Tick(0.25);
@@ -225,10 +236,13 @@ TEST_F(TweenMotionTest, ValueTweenWithTargetStopsCallingOnceTheTargetIsGone) {
   SceneObject& slider = engine.CreateObject("slider");
   float shown = 0;
   int writes = 0;
-  Tweens::To(slider, [&] { return shown; }, [&](float v) {
-    shown = v;
-    ++writes;
-  }, 1, 1);
+  Tweens::To(
+      slider, [&] { return shown; },
+      [&](float v) {
+        shown = v;
+        ++writes;
+      },
+      1, 1);
   engine.Tick(0.25);
   EXPECT_EQ(writes, 1);
   engine.Destroy(slider);

@@ -126,7 +126,8 @@ TEST_F(TweenRunnerTest, DelayedCallInRealTimeIgnoresSlowMotionInEitherMode) {
   for (const UpdateMode mode : {UpdateMode::Frame, UpdateMode::Physics}) {
     Tweens::SetDefaultUpdateMode(mode);
     double realFiredAt = -1, scaledFiredAt = -1;
-    Tweens::DelayedCall(0.4f, [&] { realFiredAt = engine.time().realtime; }, true);
+    Tweens::DelayedCall(
+        0.4f, [&] { realFiredAt = engine.time().realtime; }, true);
     Tweens::DelayedCall(0.4f, [&] { scaledFiredAt = engine.time().realtime; });
     const double start = engine.time().realtime;
     for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 30.0);
@@ -227,17 +228,48 @@ TEST_F(TweenRunnerTest, BadArgumentsThrowNamingTheCallAndLeaveNothingBehind) {
     std::function<void()> call;
   };
   const Case cases[] = {
-      {"Tweens::Move", [&] { Tweens::Move(t, {1, 0, 0}, -1); }},
-      {"Tweens::LocalMove", [&] { Tweens::LocalMove(t, {1, 0, 0}, std::nanf("")); }},
-      {"Tweens::Move", [&] { Tweens::Move(t, {std::nanf(""), 0, 0}, 1); }},
-      {"Tweens::Jump", [&] { Tweens::Jump(t, {1, 0, 0}, 1, 0, 1); }},
-      {"Tweens::LookAt", [&] { Tweens::LookAt(t, {1, 0, 0}, 1, AxisConstraint::None, {0, 0, 0}); }},
-      {"Tweens::To", [&] { Tweens::To(nullptr, [](float) {}, 1, 1); }},
+      {"Tweens::Move",
+       [&] {
+         Tweens::Move(t, {1, 0, 0}, -1);
+       }},
+      {"Tweens::LocalMove",
+       [&] {
+         Tweens::LocalMove(t, {1, 0, 0}, std::nanf(""));
+       }},
+      {"Tweens::Move",
+       [&] {
+         Tweens::Move(t, {std::nanf(""), 0, 0}, 1);
+       }},
+      {"Tweens::Jump",
+       [&] {
+         Tweens::Jump(t, {1, 0, 0}, 1, 0, 1);
+       }},
+      {"Tweens::LookAt",
+       [&] {
+         Tweens::LookAt(t, {1, 0, 0}, 1, AxisConstraint::None, {0, 0, 0});
+       }},
+      {"Tweens::To",
+       [&] {
+         Tweens::To(
+             nullptr, [](float) {}, 1, 1);
+       }},
       {"Tweens::DelayedCall", [&] { Tweens::DelayedCall(-0.1f, [] {}); }},
-      {"Tween::SetDelay", [&] { Tweens::Move(t, {1, 0, 0}, 1).SetDelay(-1); }},
-      {"Tween::SetLoops", [&] { Tweens::Move(t, {1, 0, 0}, 1).SetLoops(0); }},
-      {"Tween::SetLoops", [&] { Tweens::Move(t, {1, 0, 0}, 0).SetLoops(-1); }},
-      {"Tween::SetTarget", [&] { Tweens::Move(t, {1, 0, 0}, 1).SetTarget(box); }},
+      {"Tween::SetDelay",
+       [&] {
+         Tweens::Move(t, {1, 0, 0}, 1).SetDelay(-1);
+       }},
+      {"Tween::SetLoops",
+       [&] {
+         Tweens::Move(t, {1, 0, 0}, 1).SetLoops(0);
+       }},
+      {"Tween::SetLoops",
+       [&] {
+         Tweens::Move(t, {1, 0, 0}, 0).SetLoops(-1);
+       }},
+      {"Tween::SetTarget",
+       [&] {
+         Tweens::Move(t, {1, 0, 0}, 1).SetTarget(box);
+       }},
   };
   for (const Case& c : cases) {
     const int before = runner.activeCount();
@@ -268,7 +300,8 @@ TEST_F(TweenRunnerTest, StartingAndEndingTweensAllocatesNothingInSteadyState) {
   const auto round = [&] {
     Tweens::Move(t, {1, 2, 3}, 0.1f).SetEase(Ease::OutBack).OnComplete([&owner] { ++owner.arrivals; });
     Tweens::Scale(other, 2.0f, 0.05f).SetLoops(2, LoopType::Yoyo);
-    Tweens::DelayedCall(0.05f, [&owner] { ++owner.arrivals; }, true);
+    Tweens::DelayedCall(
+        0.05f, [&owner] { ++owner.arrivals; }, true);
     Tweens::CreateSequence()
         .Append(Tweens::LocalMove(other, {0, 1, 0}, 0.05f))
         .Join(Tweens::Jump(other, {0, 0, 1}, 1, 2, 0.05f).SetDelay(0.01f))

@@ -49,8 +49,9 @@ constexpr const char* kHud = R"({
 
 // A scratch assets folder with the bundled font and the given templates, removed afterwards.
 struct AssetFolder {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("gridswarmer-ui-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() /
+      ("gridswarmer-ui-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   AssetFolder() {
     std::filesystem::create_directories(root / "fonts");
     std::filesystem::create_directories(root / "Templates");
@@ -58,7 +59,9 @@ struct AssetFolder {
     std::ofstream(root / "fonts" / "Broken.ttf") << "not a font";
   }
   ~AssetFolder() { std::filesystem::remove_all(root); }
-  void Write(const std::string& name, const std::string& json) const { std::ofstream(root / "Templates" / (name + ".json")) << json; }
+  void Write(const std::string& name, const std::string& json) const {
+    std::ofstream(root / "Templates" / (name + ".json")) << json;
+  }
 };
 
 TEST(UiAssets, AHudFileLoadsWithEveryFieldInPlace) {
@@ -97,8 +100,10 @@ TEST(UiAssets, BrokenHudFilesAreLoadErrorsThatSayWhatIsWrong) {
       {"unknown alignment", R"("UpperCenter")", R"("Sideways")", "unknown value 'Sideways'"},
       {"zero reference size", R"("referenceResolution": [1080, 1920])", R"("referenceResolution": [0, 1920])",
        "Canvas on 'Hud': referenceResolution must be a positive width and height"},
-      {"missing sprite", R"("sprite": "")", R"("sprite": "Sprites/None")", "Sprites/None.png: missing or unreadable (Image on 'Bar')"},
-      {"broken font", R"("font": "fonts/DejaVuSans-Bold")", R"("font": "fonts/Broken")", "fonts/Broken.ttf: not a usable TrueType font: too short for a font (Text on 'Level')"},
+      {"missing sprite", R"("sprite": "")", R"("sprite": "Sprites/None")",
+       "Sprites/None.png: missing or unreadable (Image on 'Bar')"},
+      {"broken font", R"("font": "fonts/DejaVuSans-Bold")", R"("font": "fonts/Broken")",
+       "fonts/Broken.ttf: not a usable TrueType font: too short for a font (Text on 'Level')"},
       {"zero font size", R"("fontSize": 60)", R"("fontSize": 0)", "Text on 'Level': fontSize and minFontSize must be positive"},
       {"misspelt field", R"("cornerRadius")", R"("cornerRadious")", "field 'cornerRadious': unknown field"},
   };

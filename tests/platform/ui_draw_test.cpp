@@ -81,7 +81,8 @@ struct SpriteFolder {
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
   SpriteFolder() {
     std::filesystem::create_directories(root / "Sprites");
-    std::ofstream(root / "Sprites" / "Dot.png", std::ios::binary).write(reinterpret_cast<const char*>(kTwoPixelPng), sizeof kTwoPixelPng);
+    std::ofstream(root / "Sprites" / "Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kTwoPixelPng), sizeof kTwoPixelPng);
     std::ofstream(root / "Sprites" / "Broken.png", std::ios::binary) << "not a png";
   }
   ~SpriteFolder() { std::filesystem::remove_all(root); }
@@ -120,8 +121,14 @@ TEST(UiDraw, OnlyVisibleGraphicsAreDrawn) {
       {"image disabled", [](SceneObject&, Image& i) { i.SetEnabled(false); }, 0},
       {"colour fully transparent", [](SceneObject&, Image& i) { i.SetAlpha(0); }, 0},
       {"filled to nothing", [](SceneObject&, Image& i) { i.SetFillAmount(0); }, 0},
-      {"disabled group does not fade", [](SceneObject& o, Image&) { o.AddComponent<CanvasGroup>().SetAlpha(0); o.GetComponent<CanvasGroup>()->SetEnabled(false); }, 1},
-      {"canvas disabled", [](SceneObject& o, Image&) { o.transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false); }, 0},
+      {"disabled group does not fade",
+       [](SceneObject& o, Image&) {
+         o.AddComponent<CanvasGroup>().SetAlpha(0);
+         o.GetComponent<CanvasGroup>()->SetEnabled(false);
+       },
+       1},
+      {"canvas disabled",
+       [](SceneObject& o, Image&) { o.transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false); }, 0},
   };
   for (const auto& c : cases) {
     UiScene scene;
@@ -232,7 +239,7 @@ TEST(UiDraw, RoundedRectanglesStayInsideTheirRectAndClipWhenFilled) {
     float expectedWidth;
   } cases[] = {
       {{200, 100}, 20, 1, 200},
-      {{200, 100}, 500, 1, 200},   // radius clamped to half the height: a pill
+      {{200, 100}, 500, 1, 200},  // radius clamped to half the height: a pill
       {{200, 100}, 20, 0.5f, 100},
       {{200, 100}, 20, 0.05f, 10},  // the cut falls inside the left corner
   };
@@ -305,8 +312,8 @@ TEST(UiDraw, WorldSpaceCanvasesProjectThroughTheMainCameraBeforeTheOverlay) {
 
   const UiDrawList& list = scene.Draw();
   ASSERT_EQ(QuadCount(list), 3u);
-  EXPECT_EQ(list.vertices[0].color.g, 1.0f);  // far label first
-  EXPECT_EQ(list.vertices[4].color.r, 1.0f);  // then the near one
+  EXPECT_EQ(list.vertices[0].color.g, 1.0f);              // far label first
+  EXPECT_EQ(list.vertices[4].color.r, 1.0f);              // then the near one
   EXPECT_EQ(list.vertices[8].color, (Rgba{1, 1, 1, 1}));  // the HUD on top
   // The near label's corners are where the camera sees them (its pivot is its centre).
   const Vec3 corners[4] = {{0, 1.5f, 0}, {2, 1.5f, 0}, {2, 2.5f, 0}, {0, 2.5f, 0}};
@@ -326,9 +333,7 @@ TEST(UiDraw, WorldSpaceCanvasesProjectThroughTheMainCameraBeforeTheOverlay) {
 }
 
 TEST(UiSlider, StretchesItsFillToTheValue) {
-  const struct {
-    float value, shown;
-  } cases[] = {{0.25f, 0.25f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
+  const struct { float value, shown; } cases[] = {{0.25f, 0.25f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}};
   for (const auto& c : cases) {
     UiScene scene;
     SceneObject& bar = scene.Element("Bar", {100, 100}, {400, 40});

@@ -90,10 +90,16 @@ TEST(UiRaycast, SkipsWhatThePointerCannotHit) {
       {"as made", [](Image&) {}, {"Top", "Bottom"}},
       {"non-blocking group", [](Image& t) { t.gameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); }, {"Bottom"}},
       {"group at alpha 0", [](Image& t) { t.gameObject().AddComponent<CanvasGroup>().SetAlpha(0); }, {"Bottom"}},
-      {"group faded but visible", [](Image& t) { t.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.01f); }, {"Top", "Bottom"}},
+      {"group faded but visible",
+       [](Image& t) { t.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.01f); },
+       {"Top", "Bottom"}},
       {"not a raycast target", [](Image& t) { t.SetRaycastTarget(false); }, {"Bottom"}},
       {"inactive", [](Image& t) { t.gameObject().SetActive(false); }, {"Bottom"}},
-      {"moved away by a tween", [](Image& t) { t.transform().SetPosition({900, 900, 0}); }, {"Bottom"}},
+      {"moved away by a tween",
+       [](Image& t) {
+         t.transform().SetPosition({900, 900, 0});
+       },
+       {"Bottom"}},
   };
   for (const auto& c : cases) {
     UiScene scene;
@@ -146,7 +152,8 @@ TEST(UiButton, ClicksWhenPressAndReleaseLandOnIt) {
        },
        1},
       {"not interactable", on, on, [](Button& b, Image&) { b.SetInteractable(false); }, 0},
-      {"group not interactable", on, on, [](Button& b, Image&) { b.transform().parent()->gameObject().AddComponent<CanvasGroup>().SetInteractable(false); }, 0},
+      {"group not interactable", on, on,
+       [](Button& b, Image&) { b.transform().parent()->gameObject().AddComponent<CanvasGroup>().SetInteractable(false); }, 0},
       {"button disabled", on, on, [](Button& b, Image&) { b.SetEnabled(false); }, 0},
   };
   for (const auto& c : cases) {

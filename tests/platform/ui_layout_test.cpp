@@ -59,14 +59,15 @@ TEST(UiCanvasScale, MatchesTheReferenceByWidthHeightOrBlend) {
       {{1080, 1920}, 0.5f, 1.0f},
       {{540, 960}, 0.0f, 0.5f},
       {{540, 960}, 1.0f, 0.5f},
-      {{1080, 2160}, 0.0f, 1.0f},                    // taller phone, matched by width
-      {{1080, 2160}, 1.0f, 1.125f},                  // ... by height
-      {{1080, 2160}, 0.5f, std::sqrt(1.125f)},       // ... halfway on the log scale
-      {{2160, 960}, 0.5f, 1.0f},                     // double width and half height cancel out
+      {{1080, 2160}, 0.0f, 1.0f},               // taller phone, matched by width
+      {{1080, 2160}, 1.0f, 1.125f},             // ... by height
+      {{1080, 2160}, 0.5f, std::sqrt(1.125f)},  // ... halfway on the log scale
+      {{2160, 960}, 0.5f, 1.0f},                // double width and half height cancel out
       {{1536, 2048}, 0.25f, std::exp2(0.75f * std::log2(1536.0f / 1080) + 0.25f * std::log2(2048.0f / 1920))},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(CanvasScaleFactor(c.screen, {1080, 1920}, c.match), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(CanvasScaleFactor(c.screen, {1080, 1920}, c.match), c.scale, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   // A minimised window must not poison the layout with infinities.
   EXPECT_TRUE(std::isfinite(CanvasScaleFactor({0, 0}, {1080, 1920}, 0.5f)));
@@ -147,7 +148,7 @@ TEST(UiLayout, ScreenResizeKeepsElementsOnTheirAnchors) {
   engine.System<UiSystem>().Layout();
   const float k = CanvasScaleFactor({1080, 2340}, {1080, 1920}, 0.5f);
   const Rect t = ScreenRect(top);
-  EXPECT_NEAR(t.y + t.height, 2340 - 50 * k, 1e-2f);       // still 50 units below the top edge
+  EXPECT_NEAR(t.y + t.height, 2340 - 50 * k, 1e-2f);        // still 50 units below the top edge
   EXPECT_NEAR(t.x + t.width * 0.5f, 540 + 100 * k, 1e-2f);  // and still 100 right of centre
   const Rect b = ScreenRect(bottom);
   EXPECT_NEAR(b.x, 0, 1e-2f);

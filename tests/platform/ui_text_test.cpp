@@ -63,7 +63,7 @@ TEST(UiText, BestFitShrinksToTheLargestSizeThatFits) {
   } cases[] = {
       {"LEVEL 12", {300, 80}, 200, 10, true},
       {"Tap as fast as you can to charge the kick", {400, 120}, 80, 10, true},
-      {"0042", {400, 100}, 40, 10, true},  // fits as it is: not shrunk
+      {"0042", {400, 100}, 40, 10, true},                 // fits as it is: not shrunk
       {"WWWWWWWWWWWWWWWWWWWW", {50, 50}, 60, 20, false},  // cannot fit: stops at the minimum
   };
   for (const auto& c : cases) {
@@ -121,12 +121,9 @@ TEST(UiText, LinesBreakBetweenWordsAndAtNewlines) {
     bool wrap;
     std::size_t lines;
   } cases[] = {
-      {"one two three", 1000, true, 1},
-      {"one two three", 120, true, 3},
-      {"one two three", 120, false, 1},
-      {"one\ntwo", 1000, true, 2},
-      {"one\n\nthree", 1000, true, 2},  // the empty line has no ink but still takes its height
-      {"unbreakable", 20, true, 1},     // a long word keeps a line of its own
+      {"one two three", 1000, true, 1}, {"one two three", 120, true, 3}, {"one two three", 120, false, 1},
+      {"one\ntwo", 1000, true, 2},      {"one\n\nthree", 1000, true, 2},  // the empty line has no ink but still takes its height
+      {"unbreakable", 20, true, 1},                                       // a long word keeps a line of its own
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));

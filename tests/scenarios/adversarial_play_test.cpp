@@ -42,8 +42,8 @@ class ScenarioAdversarial : public ::testing::TestWithParam<AdversarialCase> {
   ScenarioAdversarial() { fs::create_directories(data_); }
   ~ScenarioAdversarial() override { fs::remove_all(data_); }
 
-  fs::path data_ = fs::temp_directory_path() /
-                   ("gridswarmer-adversarial-" + std::to_string(::getpid()) + "-" + CaseName(GetParam()));
+  fs::path data_ =
+      fs::temp_directory_path() / ("gridswarmer-adversarial-" + std::to_string(::getpid()) + "-" + CaseName(GetParam()));
 };
 
 TEST_P(ScenarioAdversarial, TheLevelEndsAndTheLabelCountsTheCrowdOnTheBoard) {

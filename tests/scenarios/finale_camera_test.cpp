@@ -75,9 +75,7 @@ Box LocalBounds(const std::shared_ptr<const Mesh>& mesh) {
 }
 
 // Every drawn part under `root`.
-void Parts(Transform& root, std::vector<MeshFilter*>& out) {
-  root.gameObject().GetComponentsInChildren<MeshFilter>(out);
-}
+void Parts(Transform& root, std::vector<MeshFilter*>& out) { root.gameObject().GetComponentsInChildren<MeshFilter>(out); }
 
 // Whether the camera's near plane reaches into the part.
 bool Inside(const Camera& camera, const MeshFilter& part) {
@@ -167,8 +165,8 @@ TEST_P(ScenarioFinaleCamera, TheFinaleIsSeenWholeAndTheCameraNeverEntersAModel) 
       }
 
       const game::RacerCamera* rig = GameManager::RacerCamera();
-      const bool charging = mode == GameManager::Mode::KICK && ui->tapTapSlider &&
-                            ui->tapTapSlider->gameObject().activeSelf() && rig && !rig->transition;
+      const bool charging = mode == GameManager::Mode::KICK && ui->tapTapSlider && ui->tapTapSlider->gameObject().activeSelf() &&
+                            rig && !rig->transition;
       if (charging) {
         ++chargedFrames;
         std::vector<MeshFilter*> body;

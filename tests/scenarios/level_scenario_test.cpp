@@ -131,8 +131,7 @@ class ScenarioLevel : public ::testing::TestWithParam<LevelCase> {
     return out;
   }
 
-  fs::path data_ = fs::temp_directory_path() /
-                   ("gridswarmer-level-" + std::to_string(::getpid()) + "-" + CaseName(GetParam()));
+  fs::path data_ = fs::temp_directory_path() / ("gridswarmer-level-" + std::to_string(::getpid()) + "-" + CaseName(GetParam()));
   std::vector<nlohmann::ordered_json> trace_;
   std::string worldPath_;
   bool ended_ = false;
@@ -202,8 +201,8 @@ struct ScenarioTwoLevels : ::testing::Test {
 TEST_F(ScenarioTwoLevels, TheEndScreensButtonStartsTheNextLevelAndTheRunStopsAfterTheSecondEnd) {
   const fs::path trace = dir / "trace.jsonl", dump = dir / "dump.json";
   const std::string cmd = std::string(GRIDSWARMER_APP_PATH) + " --headless --bot --levels 2 --seconds 300 --seed 1 --data-dir " +
-                          (dir / "data").string() + " --trace " + trace.string() + " --dump " + dump.string() +
-                          " > " + (dir / "out.txt").string() + " 2>&1";
+                          (dir / "data").string() + " --trace " + trace.string() + " --dump " + dump.string() + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir / "out.txt");
 

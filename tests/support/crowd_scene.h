@@ -39,7 +39,9 @@ class CrowdScene {
     }
     nlohmann::json all = children;
     if (!flag) {
-      all.push_back({{"name", "FarFlag"}, {"tag", "Flag"}, {"position", {0, 0, 1000}},
+      all.push_back({{"name", "FarFlag"},
+                     {"tag", "Flag"},
+                     {"position", {0, 0, 1000}},
                      {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {14, 2, 0.6}}}}}});
     }
     if (!ship) {
@@ -99,9 +101,7 @@ class CrowdScene {
     }
     return out;
   }
-  int LogCount(const std::string& text) const {
-    return static_cast<int>(std::count(log.begin(), log.end(), text));
-  }
+  int LogCount(const std::string& text) const { return static_cast<int>(std::count(log.begin(), log.end(), text)); }
 
   std::unique_ptr<platform::Engine> engine;
   std::vector<std::string> log;

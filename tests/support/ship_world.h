@@ -47,7 +47,8 @@ inline nlohmann::json ShipWithCrew(int world, const std::vector<platform::Vec3>&
 }
 
 /// Three crew members on the stern half of a shipped deck, where the boss's tests want them.
-inline const std::vector<platform::Vec3> kThreeCrewAstern = {{-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f}, {1.2f, 5.23f, -8.987f}};
+inline const std::vector<platform::Vec3> kThreeCrewAstern = {
+    {-1.2f, 5.23f, -8.987f}, {0, 5.23f, -9.087f}, {1.2f, 5.23f, -8.987f}};
 
 /// The objects of a level world: that ship and, if asked, the flag of the same shipped world.
 inline nlohmann::json ShipWorld(int world, const std::vector<platform::Vec3>& crew, bool withFlag = false) {
@@ -66,7 +67,8 @@ inline std::vector<platform::Ref<game::Human>> CrowdMembers(const CrowdScene& s,
     platform::SceneObject* obj = s.gm().GetHuman();
     EXPECT_NE(obj, nullptr);
     if (!obj) break;
-    obj->transform().SetPosition(leader + platform::Vec3(0.3f * static_cast<float>(i % 4), 0, -0.3f * static_cast<float>(i / 4 + 1)));
+    obj->transform().SetPosition(leader +
+                                 platform::Vec3(0.3f * static_cast<float>(i % 4), 0, -0.3f * static_cast<float>(i / 4 + 1)));
     obj->SetActive(true);
     game::Human& human = *obj->GetComponent<game::Human>();
     human.Init();

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "game/camera/racer_camera.h"
 #include "game/crowd/player.h"
@@ -15,9 +15,9 @@
 #include "game/ui/ui_manager.h"
 #include "platform/core/layers.h"
 #include "platform/input/manual_pointer.h"
+#include "platform/services/game_analytics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
-#include "platform/services/game_analytics.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Phones, ShippedHudOn,
 TEST(ShippedHud, EveryReferenceOfTheManagerIsWired) {
   ShippedHud hud({1080, 1920});
   const game::UIManager& ui = *hud.ui;
-  EXPECT_TRUE(ui.slider && ui.levelTxt && ui.coinsTxt && ui.cashTarget && ui.complimentTxt && ui.ruleTxt &&
-              ui.handIcon && ui.handStart && ui.handEnd && ui.swipeToTxt && ui.tapTapTxt && ui.tutorialTxt &&
-              ui.levelCompleteTxt && ui.plusOnePool && ui.jewelPool && ui.tapTapSlider);
+  EXPECT_TRUE(ui.slider && ui.levelTxt && ui.coinsTxt && ui.cashTarget && ui.complimentTxt && ui.ruleTxt && ui.handIcon &&
+              ui.handStart && ui.handEnd && ui.swipeToTxt && ui.tapTapTxt && ui.tutorialTxt && ui.levelCompleteTxt &&
+              ui.plusOnePool && ui.jewelPool && ui.tapTapSlider);
 }
 
 }  // namespace

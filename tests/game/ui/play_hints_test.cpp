@@ -21,8 +21,7 @@ using namespace platform;
 namespace {
 
 struct ShippedRun {
-  std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("gridswarmer-hints-" + std::to_string(::getpid()));
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("gridswarmer-hints-" + std::to_string(::getpid()));
   std::unique_ptr<Engine> engine;
   ManualPointerSource finger;
 

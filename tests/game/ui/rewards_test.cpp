@@ -89,9 +89,8 @@ TEST(BadgePicture, EachRewardShowsItsOwnPictureOrNone) {
   const struct {
     int value;
     std::vector<bool> shown;
-  } cases[] = {{1, {true, false, false, false}},  {-1, {false, true, false, false}},
-               {20, {false, false, true, false}}, {30, {false, false, false, true}},
-               {5, {false, false, false, false}}, {0, {false, false, false, false}}};
+  } cases[] = {{1, {true, false, false, false}},  {-1, {false, true, false, false}}, {20, {false, false, true, false}},
+               {30, {false, false, false, true}}, {5, {false, false, false, false}}, {0, {false, false, false, false}}};
   RewardScene s;
   SceneObject& widget = *s.badges->Take();
   for (const auto& c : cases) {

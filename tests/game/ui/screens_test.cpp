@@ -1,8 +1,8 @@
 // The four panels: which one shows, how they fade, the menu's tap and the end panels' buttons.
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "game/camera/racer_camera.h"
 #include "game/crowd/player.h"
