@@ -48,10 +48,6 @@ bool Fighting() {
          (GameManager::mode() == GameManager::Mode::CAPTURE || GameManager::mode() == GameManager::Mode::ATTACK);
 }
 
-}  // namespace
-
-namespace {
-
 // The number N of a file named "World<N>.json" (no sign, no leading zero, at most six digits);
 // -1 for any other name.
 int WorldNumber(std::string_view file) {
