@@ -158,12 +158,10 @@ TEST(Bystanders, MultipliedTilesGrowOnTheFirstCharacterAndEnemyLabelsCountEveryE
   EXPECT_EQ(enemy.Humans().size(), 6u);
 }
 
-TEST(Bystanders, AttachedTileBystandersPairWithMembersByJoinOrderThenJoinOnTheSpot) {
-  CrowdScene s(FarTiles());
+// A crowd member of the crowd's first tile, as a capture would leave it.
+Human& JoinedMember(CrowdScene& s) {
   game::Player& crowd = s.crowd();
-  // One member already in the crowd.
   platform::SceneObject* obj = s.gm().GetHuman();
-  ASSERT_NE(obj, nullptr);
   obj->transform().SetParent(&crowd.tiles[0]->transform(), false);
   obj->transform().SetLocalPosition({0.3f, 0.2f, 0.3f});
   obj->SetActive(true);
@@ -171,6 +169,13 @@ TEST(Bystanders, AttachedTileBystandersPairWithMembersByJoinOrderThenJoinOnTheSp
   member.Init();
   member.ChangeToPlayer();
   crowd.OnCapture(member);
+  return member;
+}
+
+TEST(Bystanders, AttachedTileBystandersPairWithMembersByJoinOrderThenJoinOnTheSpot) {
+  CrowdScene s(FarTiles());
+  game::Player& crowd = s.crowd();
+  const Human& member = JoinedMember(s);  // one member already in the crowd
 
   Tile& b0 = s.tile("B0");  // three bystanders
   b0.OnTriggerEnter(*crowd.tiles[0]->gameObject().GetComponent<platform::Collider>());
@@ -188,20 +193,6 @@ TEST(Bystanders, AttachedTileBystandersPairWithMembersByJoinOrderThenJoinOnTheSp
   // A crowd member ignores Run: no animation, no new target.
   people[1]->Run(crowd.playerCharacter->transform());
   EXPECT_EQ(people[1]->target.Get(), nullptr);
-}
-
-// A crowd member of the crowd's first tile, as a capture would leave it.
-Human& JoinedMember(CrowdScene& s) {
-  game::Player& crowd = s.crowd();
-  platform::SceneObject* obj = s.gm().GetHuman();
-  obj->transform().SetParent(&crowd.tiles[0]->transform(), false);
-  obj->transform().SetLocalPosition({0.3f, 0.2f, 0.3f});
-  obj->SetActive(true);
-  Human& member = *obj->GetComponent<Human>();
-  member.Init();
-  member.ChangeToPlayer();
-  crowd.OnCapture(member);
-  return member;
 }
 
 TEST(Bystanders, OnlyOneTheCrowdHasReadiedJoinsOnContactSoEveryBlueCharacterIsCounted) {

@@ -46,6 +46,18 @@ void ExpectCells(const Player& crowd, const std::vector<Cell>& cells) {
   }
 }
 
+// The `i`-th of a row of characters from the humans pool standing on `tile`, ready for a role.
+Human* StandingOn(CrowdScene& s, Tile& tile, int i) {
+  platform::SceneObject* obj = s.gm().GetHuman();
+  if (!obj) return nullptr;
+  obj->transform().SetParent(&tile.transform(), false);
+  obj->transform().SetLocalPosition({0.1f * i - 0.3f, 0.2f, 0});
+  obj->SetActive(true);
+  Human* h = obj->GetComponent<Human>();
+  h->Init();
+  return h;
+}
+
 void Capture(CrowdScene& s, int n, int from = 0) {
   for (int i = from; i < from + n; ++i) s.crowd().AttachTile(s.tile("B" + std::to_string(i)), nullptr);
 }
@@ -169,13 +181,8 @@ TEST(Formation, VictimsBeyondFiveAreRescuedFourAtATime) {
     // Crowd members standing on the doomed tile.
     std::vector<Human*> members;
     for (int i = 0; i < c.victims; ++i) {
-      platform::SceneObject* obj = s.gm().GetHuman();
-      ASSERT_NE(obj, nullptr);
-      obj->transform().SetParent(&doomed.transform(), false);
-      obj->transform().SetLocalPosition({0.1f * i - 0.3f, 0.2f, 0});
-      obj->SetActive(true);
-      Human* h = obj->GetComponent<Human>();
-      h->Init();
+      Human* h = StandingOn(s, doomed, i);
+      ASSERT_NE(h, nullptr);
       h->ChangeToPlayer();
       crowd.playerCharacters.emplace_back(h);
       members.push_back(h);
@@ -241,13 +248,8 @@ TEST(Formation, AnEnemyInsideTheKnockOutBoxIsNeitherLostNorRescuedIntoTheCrowd) 
   // Enough enemies that counting them as victims would rescue four onto the formation.
   std::vector<Human*> enemies;
   for (int i = 0; i < 6; ++i) {
-    platform::SceneObject* obj = s.gm().GetHuman();
-    ASSERT_NE(obj, nullptr);
-    obj->transform().SetParent(&doomed.transform(), false);
-    obj->transform().SetLocalPosition({0.1f * i - 0.3f, 0.2f, 0});
-    obj->SetActive(true);
-    Human* h = obj->GetComponent<Human>();
-    h->Init();
+    Human* h = StandingOn(s, doomed, i);
+    ASSERT_NE(h, nullptr);
     h->IsEnemy(true);
     enemies.push_back(h);
   }
