@@ -17,6 +17,7 @@ template <class R, class... Args, std::size_t Capacity>
 class InlineFunction<R(Args...), Capacity> {
  public:
   InlineFunction() = default;
+  InlineFunction(std::nullptr_t) {}  // implicit, as with std::function: no callable
 
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InlineFunction>>>
   InlineFunction(F&& callable) {  // implicit: stands in for the lambda it holds
@@ -24,6 +25,10 @@ class InlineFunction<R(Args...), Capacity> {
     static_assert(sizeof(Stored) <= Capacity, "the callable's captures do not fit: capture a pointer or a Ref instead");
     static_assert(alignof(Stored) <= alignof(std::max_align_t), "the callable needs a stricter alignment than the room has");
     static_assert(std::is_nothrow_move_constructible_v<Stored>, "the callable must move without throwing");
+    // An empty std::function or a null function pointer stays empty here too.
+    if constexpr (std::is_constructible_v<bool, const Stored&>) {
+      if (!static_cast<bool>(callable)) return;
+    }
     ::new (static_cast<void*>(storage_)) Stored(std::forward<F>(callable));
     ops_ = &kOps<Stored>;
   }
