@@ -67,6 +67,8 @@ class Transform final : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(index); }
   const std::vector<Transform*>& children() const { return children_; }
+  /// Room for `count` children, so that parenting up to that many here allocates nothing.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   /// The first direct child with this name.
   Transform* Find(std::string_view name) const;
   bool IsChildOf(const Transform& ancestor) const;
