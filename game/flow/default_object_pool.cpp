@@ -1,5 +1,6 @@
 #include "game/flow/default_object_pool.h"
 
+#include "platform/physics/physics.h"
 #include "platform/ui/canvas_group.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void DefaultObjectPool::InitPool() {
     copy.transform().SetParent(&transform(), true);
     queue.emplace_back(&copy);
     copy.SetActive(false);
+    platform::Physics::StockColliders(copy);
   }
 }
 

@@ -12,6 +12,8 @@ void Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vecto
   Engine::Current().System<PhysicsWorld>().OverlapBox(center, halfExtents, found);
 }
 
+void Physics::StockColliders(const SceneObject& obj) { Engine::Current().System<PhysicsWorld>().Stock(obj); }
+
 Vec3 Physics::gravity() { return Engine::Current().System<PhysicsWorld>().gravity(); }
 
 void Physics::SetGravity(const Vec3& gravity) { Engine::Current().System<PhysicsWorld>().SetGravity(gravity); }

@@ -189,6 +189,9 @@ struct PhysicsWorld::Impl {
   // Proxies of disabled colliders, out of the simulation, kept for the next colliders enabled:
   // pooled characters coming and going in play then make no shapes, bodies or lists.
   std::vector<std::unique_ptr<ColliderProxy>> spare;
+  // Proxies made ahead for colliders not yet enabled (pooled copies), never used: taken when no
+  // spare fits, as a proxy made there and then would be.
+  std::vector<std::unique_ptr<ColliderProxy>> stock;
   std::vector<RigidBody*> bodies;
   BodyOwners owners;
   std::uint64_t bodyChanges = 0;  // grows as bodies join or leave `owners`
@@ -253,15 +256,31 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); }
 
+void PhysicsWorld::Stock(const SceneObject& obj) {
+  std::vector<Collider*> colliders;
+  obj.GetComponentsInChildren<Collider>(colliders, true);
+  for (Collider* c : colliders) {
+    auto proxy = std::make_unique<ColliderProxy>(*c);
+    if (c->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+    impl_->stock.push_back(std::move(proxy));
+  }
+}
+
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;
   std::unique_ptr<ColliderProxy> proxy;
   auto& spare = impl_->spare;
-  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& p) { return p->Fits(collider); });
-      fit != spare.rend()) {
+  auto& stock = impl_->stock;
+  const auto fits = [&](const auto& p) { return p->Fits(collider); };
+  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), fits); fit != spare.rend()) {
     proxy = std::move(*fit);
     *fit = std::move(spare.back());
     spare.pop_back();
+    proxy->Reuse(collider);
+  } else if (auto made = std::find_if(stock.rbegin(), stock.rend(), fits); made != stock.rend()) {
+    proxy = std::move(*made);
+    *made = std::move(stock.back());
+    stock.pop_back();
     proxy->Reuse(collider);
   } else {
     proxy = std::make_unique<ColliderProxy>(collider);

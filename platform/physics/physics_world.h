@@ -62,6 +62,9 @@ class PhysicsWorld final : public EngineSystem {
   /// Enabled colliders.
   std::size_t colliderCount() const;
 
+  /// See `Physics::StockColliders`.
+  void Stock(const SceneObject& obj);
+
   /// Called by colliders as they are enabled.
   void Add(Collider& collider);
   /// Called by colliders as they are disabled.
