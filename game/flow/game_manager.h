@@ -164,6 +164,10 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
+  /// The resource path of the level world played at `levelId`.
+  std::string WorldPathOf(int levelId) const;
+  /// Loads the template of the world the next start-up will play, ahead of the reload.
+  void ReadNextWorld() const;
   void RejectWorldThatCannotEnd(const platform::SceneObject& world) const;
   void PrepareBoard();
   void ReportSnapshot(nlohmann::ordered_json& dump) const;
