@@ -124,21 +124,27 @@ void Bot::NoteLevelStart() {
 bool Bot::PressEndScreenButton(long frame) {
   const std::optional<game::EndScreenView> screen = game_.endScreen();
   if (!screen) {
-    endCounted_ = false;
+    endSeen_ = endCounted_ = false;
     return false;
   }
-  if (!endCounted_) {
-    endCounted_ = true;
+  if (!endSeen_) {
+    endSeen_ = true;
     endSeenFrame_ = frame;
     NoteLevelStart();  // an end screen with no play seen before it still ends a level
     levelRunning_ = false;
     current_.won = screen->won;
     current_.seconds = engine_.time().time - current_.seconds;
+  }
+  const bool looked = frame - endSeenFrame_ >= kEndScreenPause;
+  // The boss's jewels are still flying when the screen comes up: the level's coins are only
+  // known once they land. A jewel lost on the way must not keep the level from ending.
+  if (!endCounted_ && (screen->rewardsLanded || looked)) {
+    endCounted_ = true;
     current_.totalCoins = game_.recordCoins();
     current_.coins = current_.totalCoins - current_.coins;
     levels_.push_back(current_);
   }
-  if (frame - endSeenFrame_ < kEndScreenPause) return true;
+  if (!looked) return true;
   if (screen->button) Tap(frame, *screen->button);
   return true;
 }

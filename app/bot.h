@@ -48,7 +48,8 @@ class Bot final : public platform::PointerSource {
   platform::ManualPointerSource finger_;
   bool held_ = false;
   platform::Vec2 anchor_{0, 0};
-  bool endCounted_ = false;
+  bool endSeen_ = false;
+  bool endCounted_ = false;  // the level's summary is in levels_
   long endSeenFrame_ = -1;
   bool levelRunning_ = false;
   LevelSummary current_;

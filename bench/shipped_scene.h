@@ -51,6 +51,7 @@ class ShippedScene {
     fs::create_directories(root_ / "data");
     fs::create_directory_symlink(fs::canonical(assets / "Templates"), root_ / "Templates");
     fs::create_directory_symlink(fs::canonical(assets / "fonts"), root_ / "fonts");
+    fs::create_directory_symlink(fs::canonical(assets / "Sprites"), root_ / "Sprites");
     nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(assets / "Scenes" / "Main.json"));
     for (auto& obj : scene["objects"]) {
       if (!obj.contains("components")) continue;

@@ -25,6 +25,7 @@ const fs::path& Root() {
     fs::create_directories(dir / "Fuzz");
     fs::create_directory_symlink(fs::path(GRIDSWARMER_ASSETS_DIR) / "Templates", dir / "Templates");
     fs::create_directory_symlink(fs::path(GRIDSWARMER_ASSETS_DIR) / "fonts", dir / "fonts");
+    fs::create_directory_symlink(fs::path(GRIDSWARMER_ASSETS_DIR) / "Sprites", dir / "Sprites");
     return dir;
   }();
   return root;

@@ -49,6 +49,7 @@ std::optional<EndScreenView> Automation::endScreen() const {
   if (shown != Screen::LEVEL_COMPLETE_PANEL && shown != Screen::LEVEL_FAILED_PANEL) return std::nullopt;
   EndScreenView view;
   view.won = shown == Screen::LEVEL_COMPLETE_PANEL;
+  view.rewardsLanded = GameManager::JewelsInFlight() == 0;
   for (const platform::Button* button : screen->gameObject().GetComponentsInChildren<platform::Button>()) {
     if (!button->IsInteractable()) continue;
     if (const auto* rect = button->gameObject().GetComponent<platform::RectTransform>()) {

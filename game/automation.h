@@ -47,6 +47,8 @@ struct EndScreenView {
   bool won = false;
   /// Screen pixels of its first button a tap would press; none while no button takes taps.
   std::optional<platform::Vec2> button;
+  /// Every jewel the level threw has reached the coin counter, so the record holds the level's coins.
+  bool rewardsLanded = true;
 };
 
 /// The game's state in one read, as the exit dump reports it.

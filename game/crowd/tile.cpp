@@ -1,5 +1,7 @@
 #include "game/crowd/tile.h"
 
+#include <algorithm>
+
 #include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
@@ -44,7 +46,10 @@ void Tile::Init() {
   }
   if (powerxTxt) powerxTxt->SetText(std::to_string(powerX) + "X");
   UpdateColor();
+  humans.reserve(MostHumans());  // the characters a capture adds join without allocating
 }
+
+std::size_t Tile::MostHumans() const { return humans.size() + static_cast<std::size_t>(std::max(0, noOfHumans * powerX - noOfHumans)); }
 
 namespace {
 void Show(const platform::Ref<SceneObject>& obj, bool visible) {
@@ -66,7 +71,7 @@ void Tile::Activate(bool enable) {
 }
 
 void Tile::GenerateMoreHumans() {
-  platform::Log::Info(std::string("** GenerateMoreHumans **") + (enemyTile ? "True" : "False"));
+  platform::Log::Info(enemyTile ? "** GenerateMoreHumans **True" : "** GenerateMoreHumans **False");
   const int n = noOfHumans * powerX - noOfHumans;
   GameManager* gm = GameManager::Instance.Get();
   for (int i = 0; i < n && gm; ++i) {

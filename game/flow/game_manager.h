@@ -153,6 +153,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// A jewel's coin has reached the counter. Coins that land after a won level's save are
   /// saved again once the last one is in, so what the counter shows is what the file holds.
   static void CoinLanded();
+  /// Jewels thrown this level that have not reached the coin counter yet.
+  static int JewelsInFlight() { return jewelsInFlight_; }
   static void PlayConfetti();
   static void SetLayerRecursively(platform::SceneObject* obj, int newLayer);
 

@@ -54,39 +54,43 @@ TopBarRects LayOutTopBar(Vec2 canvasSize, float safeTop) {
   return r;
 }
 
+std::optional<TopBarRects> LayOutTopBarAround(const platform::Transform& element) {
+  const platform::Canvas* canvas = nullptr;
+  for (const platform::Transform* t = &element; t && !canvas; t = t->parent()) canvas = platform::Canvas::RootOn(t->gameObject());
+  if (!canvas) return std::nullopt;
+  const float safeTop = static_cast<float>(element.gameObject().engine().screen().safeAreaTop) / canvas->scaleFactor();
+  return LayOutTopBar(canvas->rect().size(), safeTop);
+}
+
+void PlaceOnCanvas(platform::RectTransform& element, const Rect& at) {
+  element.SetAnchorMin({0, 0});
+  element.SetAnchorMax({0, 0});
+  element.SetPivot({0.5f, 0.5f});
+  element.SetSizeDelta(at.size());
+  element.SetAnchoredPosition(at.center());
+}
+
 namespace {
 
 void Place(const platform::Ref<platform::RectTransform>& element, const Rect& at) {
-  platform::RectTransform* rt = element.Get();
-  if (!rt) return;
-  rt->SetAnchorMin({0, 0});
-  rt->SetAnchorMax({0, 0});
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetSizeDelta(at.size());
-  rt->SetAnchoredPosition(at.center());
+  if (platform::RectTransform* rt = element.Get()) PlaceOnCanvas(*rt, at);
 }
 
 }  // namespace
 
 void HudLayout::Apply() {
-  platform::Engine& engine = gameObject().engine();
-  const platform::Canvas* canvas = nullptr;
-  for (const platform::Transform* t = &transform(); t && !canvas; t = t->parent()) {
-    canvas = platform::Canvas::RootOn(t->gameObject());
-  }
-  if (!canvas) return;
-  laidOutFor_ = engine.screen();
-  const TopBarRects r = LayOutTopBar(canvas->rect().size(), static_cast<float>(laidOutFor_.safeAreaTop) / canvas->scaleFactor());
-  Place(topBar, r.bar);
-  Place(pauseSlot, r.pauseSlot);
-  Place(level, r.level);
-  Place(coins, r.coins);
-  Place(progress, r.progress);
+  const std::optional<TopBarRects> r = LayOutTopBarAround(transform());
+  if (!r) return;
+  laidOutFor_ = gameObject().engine().screen();
+  Place(topBar, r->bar);
+  Place(pauseSlot, r->pauseSlot);
+  Place(level, r->level);
+  Place(coins, r->coins);
+  Place(progress, r->progress);
 }
 
 void HudLayout::LateUpdate() {
-  const platform::ScreenState& now = gameObject().engine().screen();
-  if (now.width != laidOutFor_.width || now.height != laidOutFor_.height || now.safeAreaTop != laidOutFor_.safeAreaTop) Apply();
+  if (gameObject().engine().screen() != laidOutFor_) Apply();
 }
 
 void HudLayout::VisitFields(platform::FieldVisitor& v) {

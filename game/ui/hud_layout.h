@@ -4,6 +4,7 @@
 /// and the progress bar below them. The label only ever gets the room between the slot and the
 /// pill, so the two never overlap whatever the level number, the aspect or the window size.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ struct TopBarRects {
 
 /// The top bar on a canvas of `canvasSize` units whose top `safeTop` units are hidden.
 TopBarRects LayOutTopBar(platform::Vec2 canvasSize, float safeTop);
+/// The top bar for the current screen on the canvas that holds `element`, so elements of other
+/// canvases (the pause button) line up with it; none outside a canvas.
+std::optional<TopBarRects> LayOutTopBarAround(const platform::Transform& element);
+/// Puts `element` at `at`, in units of its canvas from the canvas's bottom-left corner.
+void PlaceOnCanvas(platform::RectTransform& element, const platform::Rect& at);
 
 /// Places the top bar's elements whenever the screen's size or safe area changes.
 class HudLayout final : public platform::ComponentOf<HudLayout> {

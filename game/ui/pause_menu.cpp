@@ -2,6 +2,7 @@
 
 #include "game/flow/game_manager.h"
 #include "game/ui/button_binding.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "platform/audio/audio_system.h"
@@ -62,8 +63,18 @@ void PauseMenu::Update() {
   }
   const UIManager* ui = GameManager::UI();
   const BaseScreen* visible = ui ? ui->VisibleScreen() : nullptr;
+  PlacePauseButton();
   SetShown(pauseBtn, playing);
   SetShown(menuSettingsBtn, visible && visible->Screen() == Screen::MENU_PANEL && !(settings && settings->open()));
+}
+
+void PauseMenu::PlacePauseButton() {
+  platform::RectTransform* rect = pauseBtn ? pauseBtn->gameObject().GetComponent<platform::RectTransform>() : nullptr;
+  if (!rect || gameObject().engine().screen() == placedFor_) return;
+  if (const std::optional<TopBarRects> bar = LayOutTopBarAround(rect->transform())) {
+    placedFor_ = gameObject().engine().screen();
+    PlaceOnCanvas(*rect, bar->pauseSlot);
+  }
 }
 
 void PauseMenu::Pause() {

@@ -48,6 +48,10 @@ class PauseMenu final : public platform::ComponentOf<PauseMenu> {
   void OpenSettings();
   /// A level is under way on the HUD, with nothing in front of it.
   bool Playing() const;
+  /// Into the top bar's pause slot, which moves down under a notch.
+  void PlacePauseButton();
+
+  platform::ScreenState placedFor_{0, 0, -1};
 };
 
 /// Carries "start the level at once" over the scene reload that a restart is.

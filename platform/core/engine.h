@@ -60,6 +60,8 @@ struct ScreenState {
   /// Pixels at the top hidden by a notch or the status bar, filled by the window backend: 0 on
   /// desktop windows and headless runs unless asked for.
   int safeAreaTop = 0;
+
+  bool operator==(const ScreenState&) const = default;
 };
 
 struct EngineSettings {

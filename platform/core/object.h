@@ -52,13 +52,13 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) { Reset(target); }
-  Ref(T& target) { Reset(&target); }
+  Ref(T* target) noexcept { Reset(target); }
+  Ref(T& target) noexcept { Reset(&target); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) {
+  Ref(const Ref<U>& other) noexcept {
     Reset(other.Get());
   }
-  Ref(const Ref& other) { Reset(other.Get()); }
+  Ref(const Ref& other) noexcept { Reset(other.Get()); }
   Ref(Ref&& other) noexcept : ptr_(other.ptr_), token_(other.token_) {
     other.ptr_ = nullptr;
     other.token_ = nullptr;
@@ -97,7 +97,7 @@ class Ref {
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }
 
-  void Reset(T* target = nullptr) {
+  void Reset(T* target = nullptr) noexcept {
     LifeToken* token = target ? static_cast<const Object*>(target)->Token() : nullptr;
     if (token) ++token->refs;
     Release();
@@ -106,7 +106,7 @@ class Ref {
   }
 
  private:
-  void Release() {
+  void Release() noexcept {
     if (token_ && --token_->refs == 0) delete token_;
     ptr_ = nullptr;
     token_ = nullptr;

@@ -72,8 +72,21 @@ int RestingGroups::Step(dtCrowd& crowd, float dt) {
   for (const auto& [i, ag] : active_) {
     if (resting[i]) crowd.getEditableAgent(i)->state = DT_CROWDAGENT_STATE_WALKING;
   }
+  Settle(crowd);
   Record();
   return leftOut;
+}
+
+void RestingGroups::Reserve(int capacity) {
+  const auto n = static_cast<std::size_t>(capacity);
+  agents_.reserve(n);
+  active_.reserve(n);
+  resting_.reserve(n);
+  parent_.reserve(n);
+  size_.reserve(n);
+  restless_.reserve(n);
+  lastGroup_.reserve(n);
+  cells_.reserve(n);
 }
 
 const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
@@ -137,6 +150,28 @@ const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
     agents_[i].groupSize = size_[root];
   }
   return resting_;
+}
+
+// Held: an agent that had no destination and no velocity before the step and still has
+// none, that the step only moved (along the mesh, by less than kSettle) and left as it was in
+// every other way, goes back to where it stood, on the polygon it stood on.
+void RestingGroups::Settle(dtCrowd& crowd) {
+  for (const auto& [i, ag] : active_) {
+    const AgentRecord& rec = agents_[i];
+    if (!rec.sampled || resting_[i] || ag->targetState != DT_CROWDAGENT_TARGET_NONE) continue;
+    const Snapshot& before = rec.before;
+    if (before.vel[0] != 0 || before.vel[1] != 0 || before.vel[2] != 0) continue;
+    Snapshot held = Snapshot::Of(*ag);
+    const float dx = held.npos[0] - before.npos[0], dy = held.npos[1] - before.npos[1], dz = held.npos[2] - before.npos[2];
+    if (!(dx * dx + dy * dy + dz * dz < kSettle * kSettle)) continue;
+    Copy3(held.npos, before.npos);
+    Copy3(held.corridorPos, before.corridorPos);
+    held.firstPoly = before.firstPoly;
+    if (!(held == before)) continue;
+    dtCrowdAgent& edit = *crowd.getEditableAgent(i);
+    Copy3(edit.npos, before.npos);
+    edit.corridor.reset(before.firstPoly, before.corridorPos);
+  }
 }
 
 void RestingGroups::Record() {

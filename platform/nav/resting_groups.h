@@ -8,6 +8,12 @@
 // linked by being within range of one another, every one of them at rest, with the same
 // members as at the last step. A crowd of bystanders standing in formation is such a group
 // most of the time, and stepping it costs as much as stepping a crowd on the move.
+//
+// Agents packed closer than their radii push one another apart by less and less at each step,
+// and in floating point the last of those pushes never quite stop: a group with one creeping
+// member never rests. So the step holds still an agent standing with no destination that it
+// would only nudge by less than `kSettle`, leaving everything else about it as it was; that
+// hold is part of the step, and the fixed points above are fixed points of the step with it.
 
 #include <cstdint>
 #include <vector>
@@ -18,13 +24,20 @@ namespace platform {
 
 class RestingGroups {
  public:
-  /// One step of `crowd`, as `crowd.update(dt)` would make it, leaving out the agents whose
-  /// whole group is at rest; returns how many were left out.
+  /// Below this distance (world units) a push does not move an agent that stands still: well
+  /// under what shows on screen, and well over the rounding that keeps packed agents creeping.
+  static constexpr float kSettle = 1e-4f;
+
+  /// One step of `crowd`, as `crowd.update(dt)` would make it, then with every agent standing
+  /// still that the step only nudged by less than `kSettle` put back where it stood; the agents
+  /// whose whole group is at rest are left out. Returns how many were left out.
   int Step(dtCrowd& crowd, float dt);
   /// The agent at `index` was seated, taken off or replaced: nothing is known about it.
   void Forget(int index);
   /// The crowd was made anew: nothing is known about any agent.
   void ForgetAll();
+  /// Room for a crowd of `capacity` agents, so that its steps allocate nothing.
+  void Reserve(int capacity);
 
  private:
   // What a step reads or writes of an agent with no destination, compared bit for bit.
@@ -49,6 +62,7 @@ class RestingGroups {
   };
 
   const std::vector<bool>& Find(dtCrowd& crowd);
+  void Settle(dtCrowd& crowd);
   void Record();
   void FormGroups();
   int Root(int index);

@@ -154,6 +154,11 @@ const Font& UiSystem::LoadFont(std::string_view path, std::string_view user) {
   return *fonts_.emplace(std::string(path), std::move(font)).first->second;
 }
 
+const Font* UiSystem::FindFont(std::string_view path) const {
+  const auto it = fonts_.find(path);
+  return it != fonts_.end() ? it->second.get() : nullptr;
+}
+
 const UiTexture& UiSystem::LoadSprite(std::string_view path, std::string_view user) {
   if (const auto it = sprites_.find(path); it != sprites_.end()) return *it->second;
   const std::string file = AssetFile(path, ".png", user);

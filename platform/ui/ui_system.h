@@ -61,6 +61,8 @@ class UiSystem final : public EngineSystem {
   /// The TrueType font at `path` under the assets folder (".ttf" added), read on first use.
   /// Throws AssetError naming the file and `user` when it is missing or broken.
   const Font& LoadFont(std::string_view path, std::string_view user);
+  /// The font at `path` if it has been read already, else none.
+  const Font* FindFont(std::string_view path) const;
   /// The PNG at `path` under the assets folder (".png" added), read on first use. Throws
   /// AssetError naming the file and `user` when it is missing or broken.
   const UiTexture& LoadSprite(std::string_view path, std::string_view user);

@@ -40,7 +40,7 @@ struct CheckerFolder {
     fs::remove_all(root);
     fs::create_directories(root / "Levels");
     fs::create_directories(root / "data");
-    for (const char* shared : {"Templates", "fonts", "Scenes"})
+    for (const char* shared : {"Templates", "fonts", "Sprites", "Scenes"})
       fs::create_directory_symlink(fs::canonical(kAssets / shared), root / shared);
   }
   ~CheckerFolder() { fs::remove_all(root); }

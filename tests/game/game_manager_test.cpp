@@ -54,6 +54,7 @@ struct LevelScene {
     fs::create_directories(data);
     fs::create_directory_symlink(fs::canonical(kAssets / "Templates"), root / "Templates");
     fs::create_directory_symlink(fs::canonical(kAssets / "fonts"), root / "fonts");
+    fs::create_directory_symlink(fs::canonical(kAssets / "Sprites"), root / "Sprites");
     for (int i = 0; i < 5; ++i) {
       fs::create_symlink(fs::canonical(kAssets / "Levels" / ("World" + std::to_string(i % 3) + ".json")),
                          root / "Levels" / ("World" + std::to_string(i) + ".json"));

@@ -1,14 +1,18 @@
 // Leaving resting groups out of a crowd step changes nothing: two crowds made alike, one stepped
 // whole and one stepped with its resting groups left out, stay identical bit for bit while
-// groups settle, a walker wakes one by passing through it and agents come and go.
+// groups settle, a walker wakes one by passing through it and agents come and go. A floor packed
+// fuller than its agents have room for comes to rest all the same.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -33,11 +37,15 @@ struct FreeCrowd {
   void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 };
 
-// A flat 20 x 20 floor, and the same agents in two crowds on it.
+// A flat square floor, 20 x 20 unless told, and the same agents in two crowds on it.
 class TwinCrowds : public ::testing::Test {
  protected:
+  static constexpr int kCapacity = 256;
+
+  explicit TwinCrowds(float floorSide = 20) : floorSide_(floorSide) {}
+
   void SetUp() override {
-    const WalkableBox floor{glm::scale(glm::translate(Mat4(1.0f), Vec3(0, -0.5f, 0)), Vec3(20, 1, 20))};
+    const WalkableBox floor{glm::scale(glm::translate(Mat4(1.0f), Vec3(0, -0.5f, 0)), Vec3(floorSide_, 1, floorSide_))};
     NavMeshData data;
     ASSERT_EQ(BuildGridMesh(std::span(&floor, 1), MeshBuildSettings{}, data), GridBuild::Done);
     dtNavMeshParams params{};
@@ -49,7 +57,7 @@ class TwinCrowds : public ::testing::Test {
     const int size = data.size();
     ASSERT_TRUE(dtStatusSucceed(mesh->addTile(data.Release(), size, DT_TILE_FREE_DATA, 0, nullptr)));
     ASSERT_TRUE(dtStatusSucceed(query->init(mesh.get(), 256)));
-    for (auto* crowd : {whole.get(), skipping.get()}) ASSERT_TRUE(crowd->init(64, 0.5f, mesh.get()));
+    for (auto* crowd : {whole.get(), skipping.get()}) ASSERT_TRUE(crowd->init(kCapacity, 0.5f, mesh.get()));
   }
 
   int Add(float x, float z) {
@@ -87,10 +95,45 @@ class TwinCrowds : public ::testing::Test {
     skipping->removeAgent(agent);
     groups.Forget(agent);
   }
+  // The whole crowd's step: Detour's, then every agent standing still with no destination that
+  // it only nudged put back where it stood.
+  void StepWhole() {
+    struct Stand {
+      bool still;
+      float npos[3], corridorPos[3], boundaryCenter[3];
+      dtPolyRef poly;
+    };
+    std::vector<Stand> before(static_cast<std::size_t>(whole->getAgentCount()));
+    for (int i = 0; i < whole->getAgentCount(); ++i) {
+      const dtCrowdAgent& ag = *whole->getAgent(i);
+      Stand& s = before[static_cast<std::size_t>(i)];
+      s.still = ag.active && ag.targetState == DT_CROWDAGENT_TARGET_NONE && Zero(ag.vel) && Zero(ag.nvel) && Zero(ag.dvel);
+      std::memcpy(s.npos, ag.npos, sizeof s.npos);
+      std::memcpy(s.corridorPos, ag.corridor.getPos(), sizeof s.corridorPos);
+      std::memcpy(s.boundaryCenter, ag.boundary.getCenter(), sizeof s.boundaryCenter);
+      s.poly = ag.corridor.getFirstPoly();
+    }
+    whole->update(kDt, nullptr);
+    for (int i = 0; i < whole->getAgentCount(); ++i) {
+      dtCrowdAgent& ag = *whole->getEditableAgent(i);
+      const Stand& s = before[static_cast<std::size_t>(i)];
+      if (!s.still || ag.targetState != DT_CROWDAGENT_TARGET_NONE || !Zero(ag.vel) || !Zero(ag.nvel) || !Zero(ag.dvel)) continue;
+      if (std::memcmp(s.boundaryCenter, ag.boundary.getCenter(), sizeof s.boundaryCenter) != 0) continue;
+      const float moved = std::hypot(ag.npos[0] - s.npos[0], ag.npos[1] - s.npos[1], ag.npos[2] - s.npos[2]);
+      if (!(moved < RestingGroups::kSettle)) continue;
+      std::memcpy(ag.npos, s.npos, sizeof s.npos);
+      ag.corridor.reset(s.poly, s.corridorPos);
+    }
+  }
+  static bool Zero(const float* v) {
+    const float zero[3] = {0, 0, 0};
+    return std::memcmp(v, zero, sizeof zero) == 0;
+  }
   // One step of each; false at the first agent that differs.
   bool Step() {
-    whole->update(kDt, nullptr);
-    leftOut += groups.Step(*skipping, kDt);
+    StepWhole();
+    lastLeftOut = groups.Step(*skipping, kDt);
+    leftOut += lastLeftOut;
     for (int i = 0; i < whole->getAgentCount(); ++i) {
       const dtCrowdAgent& a = *whole->getAgent(i);
       const dtCrowdAgent& b = *skipping->getAgent(i);
@@ -118,6 +161,16 @@ class TwinCrowds : public ::testing::Test {
   dtQueryFilter filter;
   RestingGroups groups;
   int leftOut = 0;
+  int lastLeftOut = 0;
+
+ private:
+  float floorSide_;
+};
+
+// A small floor, for more agents than have room to stand apart on it.
+class PackedTwinCrowds : public TwinCrowds {
+ protected:
+  PackedTwinCrowds() : TwinCrowds(4) {}
 };
 
 TEST_F(TwinCrowds, GroupsSettleRestAndWakeExactlyAsAWholeStepWould) {
@@ -136,6 +189,32 @@ TEST_F(TwinCrowds, GroupsSettleRestAndWakeExactlyAsAWholeStepWould) {
   Stop(walker);
   ASSERT_TRUE(Run(120));
   EXPECT_GT(leftOut, settledLeftOut) << "nobody rested once the walker had stopped";
+}
+
+TEST_F(PackedTwinCrowds, AFloorPackedTenToASquareUnitComesToRestCloseToWhereDetourAloneWouldStandIt) {
+  // The same agents in a crowd stepped by Detour alone, which never stops nudging them.
+  std::unique_ptr<dtCrowd, FreeCrowd> plain{dtAllocCrowd()};
+  ASSERT_TRUE(plain->init(kCapacity, 0.5f, mesh.get()));
+  unsigned seed = 1;
+  const auto unit = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24);
+  };
+  constexpr int kPacked = 160;
+  for (int i = 0; i < kPacked; ++i) {
+    const int square = i / 10;
+    const float at[3] = {-2 + static_cast<float>(square % 4) + unit(), 0, -2 + static_cast<float>(square / 4) + unit()};
+    const int index = Add(at[0], at[2]);
+    ASSERT_EQ(plain->addAgent(at, &whole->getAgent(index)->params), index);
+  }
+  for (int i = 0; i < 180; ++i) {
+    ASSERT_TRUE(Step());
+    plain->update(kDt, nullptr);
+  }
+  EXPECT_EQ(lastLeftOut, kPacked) << "the floor still creeps after three seconds";
+  float apart = 0;
+  for (int i = 0; i < kPacked; ++i) apart = std::max(apart, dtVdist(whole->getAgent(i)->npos, plain->getAgent(i)->npos));
+  EXPECT_LT(apart, 0.01f) << "held that far from where the pushes would have them";
 }
 
 TEST_F(TwinCrowds, AGroupThatLosesOrGainsAMemberIsSteppedAgain) {

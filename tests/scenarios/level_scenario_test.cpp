@@ -235,8 +235,18 @@ TEST_F(ScenarioTwoLevels, TheEndScreensButtonStartsTheNextLevelAndTheRunStopsAft
   const auto d = nlohmann::json::parse(dumpIn);
   EXPECT_EQ(d["world"], "Levels/World" + std::to_string(next));
   EXPECT_EQ(d["screen"], events[ends[1]]["success"].get<bool>() ? "LEVEL_COMPLETE_PANEL" : "LEVEL_FAILED_PANEL");
-  // The run stops as soon as the bot has seen the second end screen, not at a later reload.
-  EXPECT_LE(d["frame"].get<long>() - events[ends[1]]["frame"].get<long>(), 2);
+  // The run stops once the bot has seen the second end screen and a won level's last jewels
+  // have landed and been saved, so the demo's coin line is the whole level's; never at a reload.
+  EXPECT_LE(d["frame"].get<long>() - events[ends[1]]["frame"].get<long>(), 92);
+  std::vector<double> savedAfterLastEnd;
+  for (std::size_t i = ends[1]; i < events.size(); ++i) {
+    if (events[i]["event"] == "save") savedAfterLastEnd.push_back(events[i]["coins"].get<double>());
+  }
+  if (events[ends[1]]["success"].get<bool>()) {
+    ASSERT_EQ(savedAfterLastEnd.size(), 2u) << "the boss's jewels were still flying when the run stopped";
+    EXPECT_GT(savedAfterLastEnd[1], savedAfterLastEnd[0]);
+    EXPECT_EQ(d["record"]["coins"].get<double>(), savedAfterLastEnd[1]);
+  }
 }
 
 }  // namespace

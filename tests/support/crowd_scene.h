@@ -62,6 +62,7 @@ class CrowdScene {
     fs::create_directories(root_ / "data");
     fs::create_directory_symlink(fs::canonical(assets / "Templates"), root_ / "Templates");
     fs::create_directory_symlink(fs::canonical(assets / "fonts"), root_ / "fonts");
+    fs::create_directory_symlink(fs::canonical(assets / "Sprites"), root_ / "Sprites");
     fs::create_directory_symlink(fs::canonical(assets / "Scenes"), root_ / "Scenes");
     const nlohmann::json finished = WithAnEnd(children);
     for (const char* name : {"World0", "World1", "World2"}) {

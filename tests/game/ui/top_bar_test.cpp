@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/resources.h"
@@ -83,6 +84,30 @@ TEST(TopBar, LabelAndCoinsNeverOverlapAndStayOnScreenBelowTheNotch) {
     EXPECT_EQ(ui.levelTxt->text(), "LEVEL " + std::to_string(c.level));
     EXPECT_TRUE(ui.levelTxt->layout().fits);
     EXPECT_TRUE(ui.coinsTxt->layout().fits);
+  }
+}
+
+// The pause button lives on the pause menu's own canvas; it must follow the slot down under a
+// notch and across resizes, or it covers the notch or the level label.
+TEST(TopBar, ThePauseButtonStandsInItsSlotOnEveryScreen) {
+  Engine engine{EngineSettings{GRIDSWARMER_FIXTURES_DIR "/../../assets", "", 1}};
+  game::Install(engine);
+  SceneObject& canvas = engine.Instantiate(Resources::Load("Templates/UI"));
+  game::UIManager& ui = *canvas.GetComponent<game::UIManager>();
+  SceneObject& pause = engine.Instantiate(Resources::Load("Templates/PauseMenu"));
+  const RectTransform& button = *pause.GetComponent<game::PauseMenu>()->pauseBtn->gameObject().GetComponent<RectTransform>();
+  for (const TopBarCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    engine.screen() = c.screen;
+    engine.Tick(1.0 / 60.0);
+    std::map<std::string, Rect> rects;
+    for (const auto& [name, r] : game::HudScreenRects(ui)) rects[name] = r;
+    Vec3 corners[4];
+    button.GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, rects["pauseSlot"].x, 0.5f);
+    EXPECT_NEAR(corners[0].y, rects["pauseSlot"].y, 0.5f);
+    EXPECT_NEAR(corners[2].x, rects["pauseSlot"].x + rects["pauseSlot"].width, 0.5f);
+    EXPECT_NEAR(corners[2].y, rects["pauseSlot"].y + rects["pauseSlot"].height, 0.5f);
   }
 }
 
