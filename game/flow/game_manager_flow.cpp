@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/services/game_analytics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/ui_system.h"
 
 namespace game {
 
@@ -76,6 +77,8 @@ void GameManager::Awake() {
 
   if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
   platform::GameAnalytics::Initialize();
+  // Hints and badges shown later in the level read no file when they appear.
+  gameObject().engine().System<platform::UiSystem>().PreloadSprites();
 }
 
 int GameManager::CountLevelWorlds(const platform::Resources& resources) {

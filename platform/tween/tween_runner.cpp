@@ -31,6 +31,7 @@ std::uint8_t Bit(UpdateMode mode) { return static_cast<std::uint8_t>(1u << stati
 }  // namespace
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
+  AddBlock();  // the first tweens of play find their records ready
   engine.AddPhaseHook(Phase::PhysicsTweens, [this] {
     const TimeState& t = engine_.time();
     // A step stands for fixedDeltaTime of game time, which took fixedDeltaTime / timeScale
@@ -60,7 +61,7 @@ std::uint32_t TweenRunner::Acquire(TweenKind kind, float duration) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    if (slotCount_ % kTweenBlockSize == 0) AddBlock();
+    if (slotCount_ == blocks_.size() * kTweenBlockSize) AddBlock();
     slot = slotCount_++;
   }
   TweenRecord& r = Record(slot);
