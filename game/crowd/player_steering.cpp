@@ -65,6 +65,10 @@ void Player::ReserveForTheBoard() {
   playerCharacters.reserve(people);
   joining_.reserve(mostOnATile);
   victims_.reserve(people);
+  // Captured tiles join the crowd, and the people of a knocked-out tile stay with it while the
+  // tile goes back to the world.
+  transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + boardTiles + people);
+  if (platform::Transform* w = world.Get()) w->ReserveChildren(static_cast<std::size_t>(w->childCount()) + boardTiles);
   // A knockout's box takes in the tile, its neighbours and whoever stands on them.
   overlaps_.reserve(people + boardTiles * 4);
 }

@@ -46,7 +46,10 @@ void Tile::Init() {
   }
   if (powerxTxt) powerxTxt->SetText(std::to_string(powerX) + "X");
   UpdateColor();
-  humans.reserve(MostHumans());  // the characters a capture adds join without allocating
+  // The characters a capture adds join without allocating, and so do those a knockout leaves
+  // on the tile or a rescue brings to it.
+  humans.reserve(MostHumans());
+  transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + 2 * MostHumans() + 8);
 }
 
 std::size_t Tile::MostHumans() const { return humans.size() + static_cast<std::size_t>(std::max(0, noOfHumans * powerX - noOfHumans)); }

@@ -69,7 +69,7 @@ class Transform final : public Component {
   Transform* GetChild(int index) const { return children_.at(index); }
   using ChildList = std::vector<Transform*, ObjectMemoryAllocator<Transform*>>;
   const ChildList& children() const { return children_; }
-  /// Room for `count` children in all, for a copy that knows how many it will get.
+  /// Room for `count` children, so that parenting up to that many here allocates nothing.
   void ReserveChildren(std::size_t count) { children_.reserve(count); }
   /// The first direct child with this name.
   Transform* Find(std::string_view name) const;

@@ -32,6 +32,7 @@ std::uint8_t Bit(UpdateMode mode) { return static_cast<std::uint8_t>(1u << stati
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
   AddBlock();  // the first tweens of play find their records ready
+  killScratch_.reserve(64);
   engine.AddPhaseHook(Phase::PhysicsTweens, [this] {
     const TimeState& t = engine_.time();
     // A step stands for fixedDeltaTime of game time, which took fixedDeltaTime / timeScale
