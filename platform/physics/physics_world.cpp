@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/body_dynamics.h"
+#include "platform/physics/bullet_blocks.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collider_proxy.h"
 #include "platform/physics/rigid_body.h"
@@ -16,16 +17,6 @@
 namespace platform {
 
 namespace {
-
-// Bullet allocates through the C++ allocator like the rest of the engine, so allocation counts
-// and memory tools see it too. Set once, before Bullet allocates anything.
-void RouteBulletAllocations() {
-  static const bool routed = [] {
-    btAlignedAllocSetCustom([](std::size_t size) { return ::operator new(size); }, [](void* p) { ::operator delete(p); });
-    return true;
-  }();
-  (void)routed;
-}
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
