@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "platform/core/contract.h"
@@ -31,6 +32,14 @@ class Object {
   /// False once the engine has removed the object (the end of the frame after `Destroy`).
   bool IsAlive() const { return token_->alive; }
   LifeToken* Token() const { return token_; }
+
+  // Objects and components come and go by the thousand with every level: their memory is
+  // kept for the next ones of the same size (see object_memory.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // An over-aligned class gets its alignment from the system as usual.
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept { ::operator delete(p, size, align); }
 
  private:
   LifeToken* token_;
