@@ -14,7 +14,6 @@ PlayPhase CurrentPlayPhase() {
     case GameManager::Status::COMPLETED: return PlayPhase::Ended;
     case GameManager::Status::STARTED: break;
   }
-  if (GameManager::LevelOver()) return PlayPhase::Ended;
   switch (GameManager::mode()) {
     case GameManager::Mode::CAPTURE: return PlayPhase::Run;
     case GameManager::Mode::ATTACK: return PlayPhase::Fight;

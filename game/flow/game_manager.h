@@ -39,9 +39,6 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// Every change is also a `status` trace event.
   static void status(Status value);
   static Mode mode() { return mode_; }
-  /// From GameOver on: the level has been won or lost and its end screen is up (the status
-  /// stays STARTED until the next level loads).
-  static bool LevelOver() { return levelOver_; }
   /// Every change is also a `mode` trace event.
   static void mode(Mode value);
 
