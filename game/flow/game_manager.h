@@ -148,6 +148,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// Ends the level, once: a later call (a second tower contact, a second jewel shower) is
   /// ignored, so a won level raises the saved level exactly once.
   static void GameOver(bool success);
+  /// Whether this level has ended, won or lost: its end screen is up.
+  static bool LevelOver() { return levelOver_; }
   /// A jewel is on its way to the coin counter.
   static void JewelThrown();
   /// A jewel's coin has reached the counter. Coins that land after a won level's save are
