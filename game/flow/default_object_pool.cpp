@@ -1,6 +1,5 @@
 #include "game/flow/default_object_pool.h"
 
-#include "platform/physics/physics.h"
 #include "platform/ui/canvas_group.h"
 
 namespace game {
@@ -16,7 +15,6 @@ void DefaultObjectPool::InitPool() {
     copy.transform().SetParent(&transform(), true);
     queue.emplace_back(&copy);
     copy.SetActive(false);
-    platform::Physics::StockColliders(copy);
   }
 }
 

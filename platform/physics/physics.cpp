@@ -8,11 +8,11 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
   return Engine::Current().System<PhysicsWorld>().OverlapBox(center, halfExtents);
 }
 
+void Physics::ReserveForScene() { Engine::Current().System<PhysicsWorld>().ReserveForScene(); }
+
 void Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found) {
   Engine::Current().System<PhysicsWorld>().OverlapBox(center, halfExtents, found);
 }
-
-void Physics::StockColliders(const SceneObject& obj) { Engine::Current().System<PhysicsWorld>().Stock(obj); }
 
 Vec3 Physics::gravity() { return Engine::Current().System<PhysicsWorld>().gravity(); }
 

@@ -8,7 +8,6 @@
 namespace platform {
 
 class Collider;
-class SceneObject;
 
 /// Static access for game code, one call a line: `Physics::OverlapBox(centre, halfExtents)`.
 struct Physics {
@@ -18,11 +17,9 @@ struct Physics {
   static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
   /// The same into `found`, which keeps its memory from one query to the next.
   static void OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found);
-  /// Makes ahead what the colliders of `obj` and its children (active or not) need once they
-  /// are enabled: shapes, lists, and simulation bodies for those with a RigidBody. A pool that
-  /// fills at a level's start calls it for each copy, so copies handed out in play allocate
-  /// nothing there.
-  static void StockColliders(const SceneObject& obj);
+  /// Makes ready now what every collider and body of the scene needs once it joins the world,
+  /// those on inactive objects included: waking them during play then allocates nothing.
+  static void ReserveForScene();
   /// World gravity, m/s². Default (0, −9.81, 0).
   static Vec3 gravity();
   static void SetGravity(const Vec3& gravity);

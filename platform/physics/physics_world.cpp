@@ -37,6 +37,7 @@ class BodyOwners {
     owners_.insert(it, {obj, body});
     return true;
   }
+  void Reserve(std::size_t count) { owners_.reserve(count); }
   void Erase(const SceneObject* obj) {
     auto it = LowerBound(obj);
     if (it != owners_.end() && it->first == obj) owners_.erase(it);
@@ -189,9 +190,6 @@ struct PhysicsWorld::Impl {
   // Proxies of disabled colliders, out of the simulation, kept for the next colliders enabled:
   // pooled characters coming and going in play then make no shapes, bodies or lists.
   std::vector<std::unique_ptr<ColliderProxy>> spare;
-  // Proxies made ahead for colliders not yet enabled (pooled copies), never used: taken when no
-  // spare fits, as a proxy made there and then would be.
-  std::vector<std::unique_ptr<ColliderProxy>> stock;
   std::vector<RigidBody*> bodies;
   BodyOwners owners;
   std::uint64_t bodyChanges = 0;  // grows as bodies join or leave `owners`
@@ -256,31 +254,49 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); }
 
-void PhysicsWorld::Stock(const SceneObject& obj) {
-  std::vector<Collider*> colliders;
-  obj.GetComponentsInChildren<Collider>(colliders, true);
-  for (Collider* c : colliders) {
-    auto proxy = std::make_unique<ColliderProxy>(*c);
-    if (c->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
-    impl_->stock.push_back(std::move(proxy));
+// A collider waiting to join gets a spare proxy of its shape, unless one is spare already (a
+// reload leaves the last level's), and every list a collider or body joins gets room for all.
+void PhysicsWorld::ReserveForScene() {
+  Impl& w = *impl_;
+  std::vector<bool> claimed(w.spare.size(), false);
+  std::size_t bodies = w.bodies.size();
+  for (SceneObject* obj : w.engine.objects()) {
+    for (const auto& c : obj->components()) {
+      if (ComponentAs<RigidBody>(c.get())) ++bodies;
+      auto* collider = ComponentAs<Collider>(c.get());
+      if (!collider || collider->proxy_) continue;
+      std::size_t i = 0;
+      while (i < w.spare.size() && (claimed[i] || !w.spare[i]->Fits(*collider))) ++i;
+      if (i < w.spare.size()) {
+        claimed[i] = true;
+      } else {
+        auto proxy = std::make_unique<ColliderProxy>(*collider);
+        // A body's simulation body too: a pooled jewel thrown in the fight is simulated at once.
+        if (collider->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+        w.spare.push_back(std::move(proxy));
+        claimed.push_back(true);  // made for this collider
+      }
+    }
   }
+  const std::size_t colliders = w.proxies.size() + w.spare.size();
+  w.proxies.reserve(colliders);
+  w.spare.reserve(colliders);
+  w.pairs.Reserve(colliders);
+  w.began.reserve(colliders);
+  w.pending.reserve(colliders);
+  w.bodies.reserve(bodies);
+  w.owners.Reserve(bodies);
 }
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;
   std::unique_ptr<ColliderProxy> proxy;
   auto& spare = impl_->spare;
-  auto& stock = impl_->stock;
-  const auto fits = [&](const auto& p) { return p->Fits(collider); };
-  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), fits); fit != spare.rend()) {
+  if (auto fit = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& p) { return p->Fits(collider); });
+      fit != spare.rend()) {
     proxy = std::move(*fit);
     *fit = std::move(spare.back());
     spare.pop_back();
-    proxy->Reuse(collider);
-  } else if (auto made = std::find_if(stock.rbegin(), stock.rend(), fits); made != stock.rend()) {
-    proxy = std::move(*made);
-    *made = std::move(stock.back());
-    stock.pop_back();
     proxy->Reuse(collider);
   } else {
     proxy = std::make_unique<ColliderProxy>(collider);
