@@ -91,6 +91,15 @@ int Bot::SteeringDirection() {
   return Reachable(worldX, shift) ? Sign(shift, kDeadZone) : 0;
 }
 
+// On the menu, before the run: steering then reads the game without allocating.
+void Bot::ReserveForLevel() {
+  const std::size_t room = game_.LevelListRoom();
+  crowd_.reserve(room);
+  targets_.reserve(room);
+  hazards_.reserve(room);
+  columns_.reserve(room);
+}
+
 void Bot::Hold(Vec2 at) {
   if (!held_) {
     anchor_ = at;
@@ -154,6 +163,7 @@ void Bot::Sample(long frame, platform::PointerState& state) {
   if (!game_.present() || PressEndScreenButton(frame)) {
     // nothing more to do this frame
   } else if (game_.waitingToStart()) {
+    ReserveForLevel();
     Hold(centre);  // the press on the menu starts the level and is the first steering press
   } else {
     NoteLevelStart();

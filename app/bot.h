@@ -37,6 +37,7 @@ class Bot final : public platform::PointerSource {
   /// Which way to drag, -1, 0 or +1, to bring the crowd's tiles over the nearest ordinary tile
   /// ahead while keeping them clear of what would knock a tile out.
   int SteeringDirection();
+  void ReserveForLevel();
   void Hold(platform::Vec2 at);
   void Release();
   void Tap(long frame, platform::Vec2 at);

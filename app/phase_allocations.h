@@ -16,8 +16,11 @@ class PhaseAllocations {
     phase_ = CurrentPlayPhase();
     start_ = platform::AllocationCount();
   }
-  /// After it: the frame's allocations go to the phase it began in.
+  /// After it: the frame's allocations go to the phase it began in, except for the frame that
+  /// ends the level. That one saves the game and opens the end screen, so it counts with the end
+  /// screens, as the reload frame counts with the next level's start-up.
   void EndFrame() {
+    if (CurrentPlayPhase() == PlayPhase::Ended) phase_ = PlayPhase::Ended;
     last_ = platform::AllocationCount() - start_;
     allocations_[Index(phase_)] += last_;
     ++frames_[Index(phase_)];

@@ -6,6 +6,8 @@ namespace app {
 
 PlayPhase CurrentPlayPhase() {
   using game::GameManager;
+  // The status stays STARTED after the level's end: the end is its own flag.
+  if (GameManager::LevelOver()) return PlayPhase::Ended;
   switch (GameManager::status()) {
     case GameManager::Status::NOT_STARTED: return PlayPhase::Menu;
     case GameManager::Status::FAILED:

@@ -94,6 +94,21 @@ void Automation::CapturableTiles(std::vector<BoardTileView>& out) const {
   }
 }
 
+// Obstacles come with the level world: looked for once per level, not among every object.
+void Automation::FindObstacles(GameManager& gm) {
+  if (obstaclesFoundFor_ && obstaclesFoundFor_.Get() == &gm) return;
+  obstaclesFoundFor_ = &gm;
+  levelObstacles_.clear();
+  for (Obstacle* o : engine_.FindObjectsOfType<Obstacle>(true)) levelObstacles_.emplace_back(o);
+}
+
+std::size_t Automation::LevelListRoom() {
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return 0;
+  FindObstacles(*gm);
+  return gm->tiles.size() + levelObstacles_.size();
+}
+
 void Automation::HazardsBetween(float fromZ, float toZ, std::vector<HazardView>& out) {
   out.clear();
   GameManager* gm = GameManager::Instance.Get();
@@ -105,12 +120,7 @@ void Automation::HazardsBetween(float fromZ, float toZ, std::vector<HazardView>&
     const platform::Vec3 p = t->transform().position();
     if (between(p.z)) out.push_back({p, kHalfTile});
   }
-  // Obstacles come with the level world: looked for once per level, not among every object.
-  if (!obstaclesFoundFor_ || obstaclesFoundFor_.Get() != gm) {
-    obstaclesFoundFor_ = gm;
-    levelObstacles_.clear();
-    for (Obstacle* o : engine_.FindObjectsOfType<Obstacle>(true)) levelObstacles_.emplace_back(o);
-  }
+  FindObstacles(*gm);
   for (const platform::Ref<Obstacle>& ref : levelObstacles_) {
     const Obstacle* o = ref.Get();
     if (!o || !o->gameObject().activeInHierarchy() || o->hit()) continue;

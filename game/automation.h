@@ -110,11 +110,17 @@ class Automation {
   /// What could knock a crowd tile out, of the level's enemy tiles and obstacles, whose centre lies
   /// between `fromZ` and `toZ` (world z, exclusive), in the level's order: enemy tiles first.
   void HazardsBetween(float fromZ, float toZ, std::vector<HazardView>& out);
+  /// The most entries any of the three lists above can hold this level: the board's tiles and
+  /// the level's obstacles. Finds the obstacles too, so the run's first look for hazards has
+  /// nothing to search.
+  std::size_t LevelListRoom();
 
   /// Everything the exit dump reports.
   GameSnapshot Snapshot() const;
 
  private:
+  void FindObstacles(GameManager& gm);
+
   platform::Engine& engine_;
   platform::Ref<GameManager> obstaclesFoundFor_;
   std::vector<platform::Ref<Obstacle>> levelObstacles_;

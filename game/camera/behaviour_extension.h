@@ -2,18 +2,17 @@
 /// The game's delayed callback: an action run after a span of scaled time, as a frame task of
 /// the behaviour it is started on (it stops with that behaviour).
 
-#include <functional>
-
 #include "platform/core/component.h"
+#include "platform/core/inline_function.h"
 
 namespace game {
 
 struct BehaviourExtension {
   /// Runs `action` after `delay` seconds of scaled time; the handle lets a caller stop it.
-  static platform::TaskHandle StartDelayed(platform::Behaviour& behaviour, std::function<void()> action, float delay);
+  static platform::TaskHandle StartDelayed(platform::Behaviour& behaviour, platform::InlineFunction<void()> action, float delay);
 
  private:
-  static platform::Task WaitAndDo(float time, std::function<void()> action);
+  static platform::Task WaitAndDo(float time, platform::InlineFunction<void()> action);
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ void RacerCamera::SwitchTarget(platform::Transform& target, float seconds) {
   }
 }
 
-void RacerCamera::SwitchCamera(CameraType type, bool tween, float tweenDuration, std::function<void()> callback) {
+void RacerCamera::SwitchCamera(CameraType type, bool tween, float tweenDuration, platform::InlineFunction<void()> callback) {
   for (const CameraLocation& entry : cameraLocations) {
     if (entry.cameraType != type) continue;
     platform::Camera* camera = platform::Camera::main();
@@ -118,7 +118,8 @@ void RacerCamera::LookAtFocus(platform::Transform& camera) const {
   if (const platform::Transform* body = playerBody.Get()) camera.LookAt(body->position() + offset);
 }
 
-platform::Task RacerCamera::LocalTransition(CameraLocation cameraLocation, float duration, std::function<void()> callback) {
+platform::Task RacerCamera::LocalTransition(CameraLocation cameraLocation, float duration,
+                                            platform::InlineFunction<void()> callback) {
   transition = true;
   platform::Camera* main = platform::Camera::main();
   if (!main) {

@@ -2,11 +2,11 @@
 /// The camera rig: the main camera (its child) takes named presets inside the rig, at once or by
 /// a transition over physics steps; the focus object is moved between targets.
 
-#include <functional>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/core/inline_function.h"
 
 namespace game {
 
@@ -68,7 +68,7 @@ class RacerCamera final : public platform::ComponentOf<RacerCamera> {
   /// over `seconds` or at once.
   void SwitchTarget(platform::Transform& target, float seconds);
   /// Applies the first preset of `type`; `callback` (may be empty) runs when it is in place.
-  void SwitchCamera(CameraType type, bool tween, float tweenDuration, std::function<void()> callback);
+  void SwitchCamera(CameraType type, bool tween, float tweenDuration, platform::InlineFunction<void()> callback);
   void SwitchFocusedObject(platform::Transform* objectToFocus) { playerBody = objectToFocus; }
   /// Turns the camera to the new focus over 0.3 s, then follows it.
   void SwitchPlayer(platform::Transform& newTransform);
@@ -79,7 +79,7 @@ class RacerCamera final : public platform::ComponentOf<RacerCamera> {
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
-  platform::Task LocalTransition(CameraLocation cameraLocation, float duration, std::function<void()> callback);
+  platform::Task LocalTransition(CameraLocation cameraLocation, float duration, platform::InlineFunction<void()> callback);
   void LookAtFocus(platform::Transform& camera) const;
 
   bool detached_ = false;

@@ -13,6 +13,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 
+namespace platform {
+class Collider;
+}
+
 namespace game {
 
 class Human;
@@ -110,14 +114,19 @@ class Player final : public platform::ComponentOf<Player> {
   platform::Vec3 CellPosition(const Tile* reference, platform::Vec3 step) const;
   void MergeBorders(Tile& newTile) const;
   void WakeMultipliedHumans(Tile& newTile);
-  std::vector<Human*> Victims(const Tile& tile) const;
+  /// The bystanders standing on `tile`, into `victims_`.
+  void FindVictims(const Tile& tile);
   int Rescue(std::vector<Human*>& victims);
   void Lose(Human& victim, Tile& knockedOut);
   void KeepLeaderOnFormation();
+  void ReserveForTheBoard();
   bool PressIsOnAButton();
 
   float acceleration_ = 0;
   std::vector<platform::RaycastResult> pressHits_;  // kept between presses: a tap allocates nothing
+  std::vector<platform::Ref<Human>> joining_;       // a clash's copy of its tile's people, kept between clashes
+  std::vector<Human*> victims_;                     // a knockout's victims, kept between knockouts
+  std::vector<platform::Collider*> overlaps_;       // what a knockout's box query found
   LevelBounds bounds_;
 };
 

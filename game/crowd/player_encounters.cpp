@@ -25,8 +25,11 @@ platform::Task Player::Clash(platform::Ref<Tile> newTile) {
   // A tile knocked out during the wait has left the crowd with its people: they ride away with
   // the world and must not be sent to anyone.
   if (!tile || !gm || std::find(tiles.begin(), tiles.end(), newTile) == tiles.end()) co_return;
-  // Walk a copy: a capture may reach back into the tile's list through the listeners.
-  const std::vector<platform::Ref<Human>> humans = tile->Humans();
+  // Walk a copy: a capture may reach back into the tile's list through the listeners. The copy
+  // lives in a list kept between clashes; a clash inside this one would find it taken and fill
+  // a fresh one.
+  std::vector<platform::Ref<Human>> humans = std::move(joining_);
+  humans.assign(tile->Humans().begin(), tile->Humans().end());
   std::size_t i = 0;
   for (const platform::Ref<Human>& ref : humans) {
     Human* h = ref.Get();
@@ -49,6 +52,8 @@ platform::Task Player::Clash(platform::Ref<Tile> newTile) {
     }
     ++i;
   }
+  humans.clear();
+  joining_ = std::move(humans);
 }
 
 void Player::OnCapture(Human& human) {
@@ -58,7 +63,7 @@ void Player::OnCapture(Human& human) {
   playerCharacters.emplace_back(&human);
   UpdatePlayersCount();
   if (UIManager* ui = GameManager::UI()) StartTask(ui->PlayPlusOneAnimation(human.transform(), 1, 0));
-  platform::Trace::Event("join", {{"members", playerCharacters.size()}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("join", {{"members", playerCharacters.size()}});
   GameAudio::Of().Join();
 }
 
@@ -87,7 +92,7 @@ void Player::RemovePlayer(Human& human) {
   std::erase_if(playerCharacters, [&](const platform::Ref<Human>& m) { return !m || m.Get() == &human; });
   ThrowJewels(human, 2);
   UpdatePlayersCount();
-  platform::Trace::Event("member_killed", {{"members", playerCharacters.size()}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("member_killed", {{"members", playerCharacters.size()}});
   GameAudio::Of().MemberKilled();
   if (playerCharacters.empty()) FailLevel();
 }
@@ -125,7 +130,7 @@ void Player::OnFall(Jewel& jewel) {
     PlayerData& record = GameManager::PlayerData();
     record.coins += 1;
     if (UIManager* ui = GameManager::UI()) ui->RefreshCoins(record.coins);
-    platform::Trace::Event("coins", {{"total", record.coins}});
+    if (platform::Trace::Enabled()) platform::Trace::Event("coins", {{"total", record.coins}});
     GameAudio::Of().CoinLanded();
     DefaultObjectPool* pool = GameManager::JewelPool();
     if (landed && pool) pool->Return(landed->gameObject());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
@@ -178,22 +177,22 @@ void Player::WakeMultipliedHumans(Tile& newTile) {
   }
 }
 
-std::vector<Human*> Player::Victims(const Tile& tile) const {
-  std::vector<Human*> victims;
-  for (platform::Collider* c : platform::Physics::OverlapBox(tile.transform().position(), Vec3(1))) {
+void Player::FindVictims(const Tile& tile) {
+  platform::Physics::OverlapBox(tile.transform().position(), Vec3(1), overlaps_);
+  victims_.clear();
+  for (platform::Collider* c : overlaps_) {
     platform::SceneObject& obj = c->gameObject();
     if (!obj.CompareTag("Human")) continue;
     Human* h = obj.GetComponent<Human>();
     // An enemy-tile enemy inside the box is no victim: "rescuing" it would put it in the crowd.
-    if (h && h->NonPlayer() && !h->IsEnemy()) victims.push_back(h);
+    if (h && h->NonPlayer() && !h->IsEnemy()) victims_.push_back(h);
   }
-  return victims;
 }
 
 int Player::Rescue(std::vector<Human*>& victims) {
   if (tiles.size() < 2 || victims.size() < 6) return 0;
   const std::size_t count = victims.size();
-  platform::Log::Info("remHumansTokill: " + std::to_string(count - 5) + ", humans.Count: " + std::to_string(count));
+  platform::Log::InfoFormat("remHumansTokill: %zu, humans.Count: %zu", count - 5, count);
   platform::Rng& rng = gameObject().engine().random();
   for (int i = 0; i < 4; ++i) {
     Human* h = victims.back();
@@ -270,13 +269,14 @@ void Player::OnHitObstacle(Tile& hitTile) {
   for (const platform::Ref<Human>& h : tile->Humans()) {
     if (h) h->transform().SetParent(&transform(), true);
   }
-  std::vector<Human*> victims = Victims(*tile);
+  FindVictims(*tile);
+  std::vector<Human*>& victims = victims_;
   GameManager::SetLayerRecursively(&tile->gameObject(), platform::Layers::Default);
   RebuildNavMesh();
 
   KeepLeaderOnFormation();
   const int rescued = Rescue(victims);
-  platform::Log::Info("humans count: " + std::to_string(victims.size()));
+  platform::Log::InfoFormat("humans count: %zu", victims.size());
   for (Human* victim : victims) Lose(*victim, *tile);
   UpdatePlayersCount();
   if (platform::Trace::Enabled()) {

@@ -43,7 +43,34 @@ void Player::Init(platform::Transform& levelWorld, platform::Transform* shipFigh
     leader->transform().SetLocalScale(Vec3(GameManager::PlayerSize()));
   }
   pressHits_.reserve(16);  // so the charge's taps allocate nothing
+  ReserveForTheBoard();
   ctrlCor = StartTask(HandleControl());
+}
+
+// Everything the run can add to the crowd's lists is on the board from the start: reserving
+// for all of it here keeps captures and knockouts from allocating during play.
+void Player::ReserveForTheBoard() {
+  const GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return;
+  std::size_t people = 0;
+  std::size_t mostOnATile = 0;
+  for (const platform::Ref<Tile>& tile : gm->tiles) {
+    if (!tile) continue;
+    people += tile->MostHumans();
+    mostOnATile = std::max(mostOnATile, tile->MostHumans());
+  }
+  const std::size_t boardTiles = gm->tiles.size();
+  tiles.reserve(boardTiles);
+  obstacleHitTiles.reserve(boardTiles);
+  playerCharacters.reserve(people);
+  joining_.reserve(mostOnATile);
+  victims_.reserve(people);
+  // Captured tiles join the crowd, and the people of a knocked-out tile stay with it while the
+  // tile goes back to the world.
+  transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + boardTiles + people);
+  if (platform::Transform* w = world.Get()) w->ReserveChildren(static_cast<std::size_t>(w->childCount()) + boardTiles);
+  // A knockout's box takes in the tile, its neighbours and whoever stands on them.
+  overlaps_.reserve(people + boardTiles * 4);
 }
 
 void Player::UpdatePlayersCount() {

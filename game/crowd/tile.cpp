@@ -1,5 +1,7 @@
 #include "game/crowd/tile.h"
 
+#include <algorithm>
+
 #include "game/audio/game_audio.h"
 #include "game/crowd/human.h"
 #include "game/crowd/player.h"
@@ -44,7 +46,13 @@ void Tile::Init() {
   }
   if (powerxTxt) powerxTxt->SetText(std::to_string(powerX) + "X");
   UpdateColor();
+  // The characters a capture adds join without allocating, and so do those a knockout leaves
+  // on the tile or a rescue brings to it.
+  humans.reserve(MostHumans());
+  transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + 2 * MostHumans() + 8);
 }
+
+std::size_t Tile::MostHumans() const { return humans.size() + static_cast<std::size_t>(std::max(0, noOfHumans * powerX - noOfHumans)); }
 
 namespace {
 void Show(const platform::Ref<SceneObject>& obj, bool visible) {
@@ -66,7 +74,7 @@ void Tile::Activate(bool enable) {
 }
 
 void Tile::GenerateMoreHumans() {
-  platform::Log::Info(std::string("** GenerateMoreHumans **") + (enemyTile ? "True" : "False"));
+  platform::Log::Info(enemyTile ? "** GenerateMoreHumans **True" : "** GenerateMoreHumans **False");
   const int n = noOfHumans * powerX - noOfHumans;
   GameManager* gm = GameManager::Instance.Get();
   for (int i = 0; i < n && gm; ++i) {

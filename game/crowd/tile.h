@@ -64,6 +64,8 @@ class Tile final : public platform::ComponentOf<Tile> {
   void GenerateEnemies();
   /// Adds characters from the humans pool until the tile holds `noOfHumans` x `powerX`.
   void GenerateMoreHumans();
+  /// The most characters the tile can ever hold: those it starts with and those it adds.
+  std::size_t MostHumans() const;
   void UpdateColor();
   void ApplyBorderColor(platform::Rgba color);
   void ApplyTileColor(platform::Rgba color);

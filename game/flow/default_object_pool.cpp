@@ -8,6 +8,8 @@ using platform::SceneObject;
 
 void DefaultObjectPool::InitPool() {
   if (!objectToPool) return;
+  // Every copy can come back without the queue growing.
+  queue.reserve(queue.size() + static_cast<std::size_t>(poolCapacity));
   for (int i = 0; i < poolCapacity; ++i) {
     SceneObject& copy = gameObject().engine().Instantiate(objectToPool);
     copy.transform().SetParent(&transform(), true);

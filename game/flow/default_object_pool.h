@@ -2,9 +2,8 @@
 /// A fixed stock of ready-made copies of one template, handed out and taken back instead of
 /// being created and destroyed during play.
 
-#include <deque>
-
 #include "platform/core/engine.h"
+#include "platform/core/ring_queue.h"
 
 namespace game {
 
@@ -17,7 +16,7 @@ class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> 
  public:
   int poolCapacity = 0;                                    ///< copies made by each InitPool
   platform::Template objectToPool;                         ///< the template copied
-  std::deque<platform::Ref<platform::SceneObject>> queue;  ///< waiting copies, oldest first
+  platform::RingQueue<platform::Ref<platform::SceneObject>> queue;  ///< waiting copies, oldest first
 
   /// Makes `poolCapacity` more inactive copies, waiting in the pool.
   void InitPool();

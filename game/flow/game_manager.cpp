@@ -42,12 +42,12 @@ const char* GameManager::ModeName(Mode value) {
 
 void GameManager::status(Status value) {
   status_ = value;
-  platform::Trace::Event("status", {{"status", StatusName(value)}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("status", {{"status", StatusName(value)}});
 }
 
 void GameManager::mode(Mode value) {
   mode_ = value;
-  platform::Trace::Event("mode", {{"mode", ModeName(value)}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("mode", {{"mode", ModeName(value)}});
 }
 
 game::Player* GameManager::Player() {

@@ -148,6 +148,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   /// Ends the level, once: a later call (a second tower contact, a second jewel shower) is
   /// ignored, so a won level raises the saved level exactly once.
   static void GameOver(bool success);
+  /// Whether this level has ended, won or lost: its end screen is up.
+  static bool LevelOver() { return levelOver_; }
   /// A jewel is on its way to the coin counter.
   static void JewelThrown();
   /// A jewel's coin has reached the counter. Coins that land after a won level's save are
@@ -166,6 +168,10 @@ class GameManager final : public platform::ComponentOf<GameManager> {
   void VisitFields(platform::FieldVisitor& v) override;
 
  private:
+  /// The resource path of the level world played at `levelId`.
+  std::string WorldPathOf(int levelId) const;
+  /// Loads the template of the world the next start-up will play, ahead of the reload.
+  void ReadNextWorld() const;
   void RejectWorldThatCannotEnd(const platform::SceneObject& world) const;
   void PrepareBoard();
   void ReportSnapshot(nlohmann::ordered_json& dump) const;

@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/services/game_analytics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/ui_system.h"
 
 namespace game {
 
@@ -76,6 +77,8 @@ void GameManager::Awake() {
 
   if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
   platform::GameAnalytics::Initialize();
+  // Hints and badges shown later in the level read no file when they appear.
+  gameObject().engine().System<platform::UiSystem>().PreloadSprites();
 }
 
 int GameManager::CountLevelWorlds(const platform::Resources& resources) {
@@ -86,11 +89,15 @@ int GameManager::CountLevelWorlds(const platform::Resources& resources) {
   return count;
 }
 
-SceneObject& GameManager::LoadLevel(int levelId) {
-  if (noOfLevels < 1) platform::Log::Warning("noOfLevels is " + std::to_string(noOfLevels) + "; playing world 0");
+std::string GameManager::WorldPathOf(int levelId) const {
   const int count = std::max(1, noOfLevels);
   const int world = testing ? testLevel : (levelId % count + count) % count;
-  worldPath_ = "Levels/World" + std::to_string(world);
+  return "Levels/World" + std::to_string(world);
+}
+
+SceneObject& GameManager::LoadLevel(int levelId) {
+  if (noOfLevels < 1) platform::Log::Warning("noOfLevels is " + std::to_string(noOfLevels) + "; playing world 0");
+  worldPath_ = WorldPathOf(levelId);
   SceneObject& copy = gameObject().engine().Instantiate(platform::Resources::Load(worldPath_));
   RejectWorldThatCannotEnd(copy);
   copy.SetActive(true);
@@ -163,7 +170,18 @@ void GameManager::GameOver(bool success) {
   if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
   playerData_.level = std::min(playerData_.level + 1, PlayerData::kMaxLevel);
   Save();
+  if (GameManager* gm = Instance.Get()) gm->ReadNextWorld();
   if (game::Player* crowd = Player()) crowd->PlayDance();
+}
+
+void GameManager::ReadNextWorld() const {
+  // Read while the end screen is up, so that the reload only copies the world instead of also
+  // parsing it in the frame that swaps the scene. A broken file is left to that start-up,
+  // which reads it again and stops with the error as it always has.
+  try {
+    gameObject().engine().resources().LoadTemplate(WorldPathOf(playerData_.level));
+  } catch (const platform::AssetError&) {
+  }
 }
 
 void GameManager::OnDestroy() {

@@ -66,6 +66,11 @@ void Ship::Init() {
   }
   if (!borders.empty() && borders.front()) borderColor = borders.front()->material().color();
   if (bigEnemy) bigEnemy->Init();
+  // The fight's lists are filled every frame of the fight; sized now for every character the
+  // level holds (the board's, the pool's and the crew), so the fight never grows them.
+  const std::size_t characters = gameObject().engine().FindObjectsOfType<Human>(true).size();
+  members_.reserve(characters);
+  crew_.reserve(characters);
 }
 
 void Ship::SpawnEnemies() { enemyCor = StartTask(SendEnemies()); }
@@ -118,13 +123,12 @@ void Ship::Attack(const std::vector<platform::Ref<Human>>& playerCharacters) {
   RevealRest();
   UpdateEnemyCount(static_cast<int>(enemies.size()) - noOfEnemiesKilled);
 
-  std::vector<Human*> byDepth;
+  // The front one is the lowest on z, the first listed of equals (a stable sort's first, found
+  // without the sort's buffer).
+  Human* front = nullptr;
   for (const platform::Ref<Human>& member : enemies) {
-    if (member) byDepth.push_back(member.Get());
+    if (member && (!front || member->transform().position().z < front->transform().position().z)) front = member.Get();
   }
-  std::stable_sort(byDepth.begin(), byDepth.end(),
-                   [](const Human* a, const Human* b) { return a->transform().position().z < b->transform().position().z; });
-  Human* front = byDepth.empty() ? nullptr : byDepth.front();
 
   const int members = static_cast<int>(playerCharacters.size());
   platform::Rng& rng = gameObject().engine().random();
@@ -163,7 +167,7 @@ void Ship::OnEnemyKilled() {
   noOfEnemiesKilled += 1;
   lastKillAt_ = platform::Time::time();
   const int crew = static_cast<int>(enemies.size());
-  platform::Trace::Event("enemy_killed", {{"killed", noOfEnemiesKilled}, {"crew", crew}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("enemy_killed", {{"killed", noOfEnemiesKilled}, {"crew", crew}});
   GameAudio::Of().EnemyKilled();
   UpdateEnemyCount(crew - noOfEnemiesKilled);
   const float t = std::clamp(static_cast<float>(noOfEnemiesKilled) / static_cast<float>(crew), 0.0f, 1.0f);

@@ -48,7 +48,7 @@ void UIManager::SwitchScreen(Screen screen) {
     if (panel && panel->gameObject().activeSelf()) panel->Hide(true);
   }
   if (BaseScreen* shown = FindByScreen(screen)) shown->Show();
-  platform::Trace::Event("screen", {{"screen", kScreenNames[static_cast<int>(screen)]}});
+  if (platform::Trace::Enabled()) platform::Trace::Event("screen", {{"screen", kScreenNames[static_cast<int>(screen)]}});
   GameAudio::Of().ScreenShown(screen);
 }
 

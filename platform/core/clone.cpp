@@ -1,6 +1,6 @@
 #include "platform/core/clone.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -10,11 +10,65 @@ namespace platform {
 
 namespace {
 
-using Mapping = std::vector<std::pair<const Object*, Object*>>;
+// Every original with its copy. An open-addressing table sized for the whole copy up front: a
+// level world is a few thousand entries, and looking each reference up must not need a sort.
+class Mapping {
+ public:
+  explicit Mapping(std::size_t entries) {
+    while ((std::size_t{1} << bits_) < 2 * entries) ++bits_;
+    slots_.resize(std::size_t{1} << bits_);
+  }
+
+  void Add(const Object* original, Object* copy) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    Place(original, copy);
+    ++count_;
+  }
+
+  Object* Find(const Object* original) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(original);; i = (i + 1) & mask) {
+      if (slots_[i].original == original) return slots_[i].copy;
+      if (!slots_[i].original) return nullptr;
+    }
+  }
+
+ private:
+  struct Slot {
+    const Object* original = nullptr;
+    Object* copy = nullptr;
+  };
+
+  std::size_t Home(const Object* p) const {
+    // Fibonacci hashing: the top bits of the product spread neighbouring addresses apart.
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+  }
+
+  void Place(const Object* original, Object* copy) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Home(original);
+    while (slots_[i].original) i = (i + 1) & mask;
+    slots_[i] = {original, copy};
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
+    ++bits_;
+    for (const Slot& slot : old) {
+      if (slot.original) Place(slot.original, slot.copy);
+    }
+  }
+
+  int bits_ = 4;
+  std::size_t count_ = 0;
+  std::vector<Slot> slots_;
+};
 
 // What one copy has made so far: every original with its copy, and the copied components on
 // their own, whose fields are the only ones that can hold references.
 struct Copy {
+  explicit Copy(std::size_t entries) : map(entries) { components.reserve(entries); }
   Mapping map;
   std::vector<Component*> components;
 };
@@ -30,11 +84,13 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
   t.SetLocalPosition(s.localPosition());
   t.SetLocalRotation(s.localRotation());
   t.SetLocalScale(s.localScale());
-  copy.map.emplace_back(&src, &dst);
-  copy.map.emplace_back(&s, &t);
+  copy.map.Add(&src, &dst);
+  copy.map.Add(&s, &t);
+  dst.ReserveComponents(src.components().size());
+  t.ReserveChildren(s.children().size());
   for (const auto& c : src.components()) {
     std::unique_ptr<Component> component = c->Clone();
-    copy.map.emplace_back(c.get(), component.get());
+    copy.map.Add(c.get(), component.get());
     copy.components.push_back(component.get());
     dst.AddComponent(std::move(component));
   }
@@ -45,10 +101,17 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
   return dst;
 }
 
+// The entries a copy of `src` adds to the mapping: the object, its transform, its components.
+std::size_t MappedCount(const SceneObject& src) {
+  std::size_t n = 2 + src.components().size();
+  for (const Transform* child : src.transform().children()) n += MappedCount(child->gameObject());
+  return n;
+}
+
 // Points declared references at the copies of their targets.
 class Remapper final : public FieldVisitor {
  public:
-  explicit Remapper(const Mapping& sorted) : map_(sorted) {}
+  explicit Remapper(const Mapping& map) : map_(map) {}
   void Visit(const char*, const FieldRef& field) override { Remap(field); }
 
  private:
@@ -65,34 +128,31 @@ class Remapper final : public FieldVisitor {
     if (field.kind != FieldKind::Ref) return;
     const Object* target = field.ref->get(field.ptr);
     if (!target) return;
-    const auto it = std::lower_bound(map_.begin(), map_.end(), target,
-                                     [](const auto& entry, const Object* key) { return entry.first < key; });
-    if (it != map_.end() && it->first == target) field.ref->assignExact(field.ptr, it->second);
+    if (Object* copy = map_.Find(target)) field.ref->assignExact(field.ptr, copy);
   }
   const Mapping& map_;
 };
 
-}  // namespace
-
-namespace {
 void RemapAll(Copy& copy) {
-  std::sort(copy.map.begin(), copy.map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Remapper remap(copy.map);
   for (Component* c : copy.components) c->VisitFields(remap);
 }
+
 }  // namespace
 
 SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store) {
-  Copy copy;
-  copy.map.reserve(16);
+  Copy copy(MappedCount(original));
   SceneObject& root = CopyNode(original, engine, store, copy);
   RemapAll(copy);
   return root;
 }
 
 std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store) {
-  Copy copy;
+  std::size_t entries = 0;
+  for (const SceneObject* original : originals) entries += MappedCount(*original);
+  Copy copy(entries);
   std::vector<SceneObject*> roots;
+  roots.reserve(originals.size());
   for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, copy));
   RemapAll(copy);
   return roots;

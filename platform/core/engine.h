@@ -262,6 +262,8 @@ class Engine {
   std::vector<Behaviour*> startQueue_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  std::vector<SceneObject*> spareDestroyQueue_;  // the queues' lists from the last flush
+  std::vector<Component*> spareComponentQueue_;
   bool anyRemoved_ = false;
   std::string sceneName_;
   std::string pendingScene_;

@@ -172,8 +172,11 @@ void Engine::RemoveNow(SceneObject& obj) {
 
 void Engine::FlushDestroyed() {
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    // OnDestroy handlers may destroy more; keep going until nothing is queued.
-    std::vector<Component*> components;
+    // OnDestroy handlers may destroy more; keep going until nothing is queued. The lists taken
+    // from the queues go back as spares, so that destroying allocates nothing once they are
+    // big enough (a flush inside this one would find the spares gone and make its own).
+    std::vector<Component*> components = std::move(spareComponentQueue_);
+    components.clear();
     components.swap(componentDestroyQueue_);
     for (Component* c : components) {
       if (c->removed_) continue;
@@ -186,11 +189,16 @@ void Engine::FlushDestroyed() {
       c->removed_ = true;
       anyRemoved_ = true;
     }
-    std::vector<SceneObject*> objects;
+    std::vector<SceneObject*> objects = std::move(spareDestroyQueue_);
+    objects.clear();
     objects.swap(destroyQueue_);
     for (SceneObject* obj : objects) {
       if (!obj->removed_) RemoveNow(*obj);
     }
+    components.clear();
+    spareComponentQueue_ = std::move(components);
+    objects.clear();
+    spareDestroyQueue_ = std::move(objects);
   }
   if (!anyRemoved_) return;
   anyRemoved_ = false;

@@ -21,6 +21,9 @@ class Log {
 
   /// Writes to the current engine's log.
   static void Info(std::string_view text);
+  /// An info line from a printf format, written into a buffer on the stack so that logging
+  /// during play allocates nothing; lines past 255 characters are cut.
+  static void InfoFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
 

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -12,6 +16,15 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Info(std::string_view text) { Engine::Current().log().Write(LogLevel::Info, text); }
+void Log::InfoFormat(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (length < 0) return;
+  Info(std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
+}
 void Log::Warning(std::string_view text) { Engine::Current().log().Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Engine::Current().log().Write(LogLevel::Error, text); }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/object_memory.h"
+
 namespace platform {
 
 namespace {
@@ -52,6 +54,9 @@ TokenSlabs& Slabs() {
 
 void* LifeToken::operator new(std::size_t) { return Slabs().Allocate(); }
 void LifeToken::operator delete(void* token, std::size_t) { Slabs().Release(token); }
+
+void* Object::operator new(std::size_t size) { return TakeObjectMemory(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { GiveObjectMemory(p, size); }
 
 Object::Object() : token_(new LifeToken) {}
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "platform/core/contract.h"
@@ -32,6 +33,14 @@ class Object {
   bool IsAlive() const { return token_->alive; }
   LifeToken* Token() const { return token_; }
 
+  // Objects and components come and go by the thousand with every level: their memory is
+  // kept for the next ones of the same size (see object_memory.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // An over-aligned class gets its alignment from the system as usual.
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept { ::operator delete(p, size, align); }
+
  private:
   LifeToken* token_;
 };
@@ -43,13 +52,13 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) { Reset(target); }
-  Ref(T& target) { Reset(&target); }
+  Ref(T* target) noexcept { Reset(target); }
+  Ref(T& target) noexcept { Reset(&target); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) {
+  Ref(const Ref<U>& other) noexcept {
     Reset(other.Get());
   }
-  Ref(const Ref& other) { Reset(other.Get()); }
+  Ref(const Ref& other) noexcept { Reset(other.Get()); }
   Ref(Ref&& other) noexcept : ptr_(other.ptr_), token_(other.token_) {
     other.ptr_ = nullptr;
     other.token_ = nullptr;
@@ -88,7 +97,7 @@ class Ref {
   bool operator==(const Ref& other) const { return Get() == other.Get(); }
   bool operator==(const T* other) const { return Get() == other; }
 
-  void Reset(T* target = nullptr) {
+  void Reset(T* target = nullptr) noexcept {
     LifeToken* token = target ? static_cast<const Object*>(target)->Token() : nullptr;
     if (token) ++token->refs;
     Release();
@@ -97,7 +106,7 @@ class Ref {
   }
 
  private:
-  void Release() {
+  void Release() noexcept {
     if (token_ && --token_->refs == 0) delete token_;
     ptr_ = nullptr;
     token_ = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/object_memory.h"
 #include "platform/core/transform.h"
 
 namespace platform {
@@ -51,6 +52,8 @@ class SceneObject final : public Object {
   }
   /// Attaches a component made elsewhere (a copy, or one made by type name).
   void AddComponent(std::unique_ptr<Component> component);
+  /// Room for `count` components in all, for a copy that knows how many it will get.
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   template <class T>
   T* GetComponent() const {
@@ -100,7 +103,8 @@ class SceneObject final : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, ObjectMemoryAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   /// Delivers a trigger contact to the object's active and enabled behaviours, in component order.
   void SendTriggerEnter(Collider& other);
@@ -126,7 +130,7 @@ class SceneObject final : public Object {
   bool removed_ = false;
   bool keepOnLoad_ = false;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 }  // namespace platform

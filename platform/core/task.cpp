@@ -33,7 +33,15 @@ class FramePool {
       free_[c] = f->next;
       return f;
     }
+    ++made_[c];
     return ::operator new((c + 1) * kGranule);
+  }
+
+  /// Makes frames until each of the first `classes` classes has made `count`.
+  void Reserve(std::size_t classes, int count) {
+    for (std::size_t c = 0; c < classes && c < kClasses; ++c) {
+      for (; made_[c] < count; ++made_[c]) Release(::operator new((c + 1) * kGranule), (c + 1) * kGranule);
+    }
   }
 
   void Release(void* p, std::size_t size) {
@@ -53,6 +61,7 @@ class FramePool {
   };
   static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
   std::array<FreeFrame*, kClasses> free_{};
+  std::array<int, kClasses> made_{};  // frames of each class on the free store, in use or free
 };
 
 FramePool& Pool() {
@@ -61,6 +70,11 @@ FramePool& Pool() {
 }
 
 }  // namespace
+
+void ReserveTaskFrames() {
+  // The game's tasks keep their frames under 512 bytes; a finale runs a few dozen at once.
+  Pool().Reserve(8, 64);
+}
 
 void* Task::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
 

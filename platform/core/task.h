@@ -56,6 +56,10 @@ class Task {
   std::coroutine_handle<promise_type> handle_;
 };
 
+/// Stocks the frame pool before play, so that the tasks a level runs at once find their frames
+/// there. Each scheduler calls it when it is made; later calls find the stock made.
+void ReserveTaskFrames();
+
 enum class WaitKind : std::uint8_t { NextFrame, Seconds, RealSeconds, PhysicsStep, EndOfFrame };
 
 /// What a task waits for; made by the functions below, used with `co_await`.

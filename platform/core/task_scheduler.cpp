@@ -12,14 +12,19 @@ namespace platform {
 namespace {
 // Accumulated frame times drift by a few ulps; a wait for 1.5 s must not slip a whole frame.
 constexpr double kTimeEpsilon = 1e-7;
+// Tasks that may run at once before the lists grow: a level's finale has a task for every
+// jewel in the air besides the game's own.
+constexpr std::size_t kTaskRoom = 256;
 }  // namespace
 
 TaskScheduler::TaskScheduler(const TimeState& time) : time_(time) {
-  records_.reserve(64);
-  frameWaits_.reserve(64);
-  physicsWaits_.reserve(16);
-  endWaits_.reserve(16);
-  scratch_.reserve(64);
+  ReserveTaskFrames();
+  records_.reserve(kTaskRoom);
+  freeSlots_.reserve(kTaskRoom);
+  frameWaits_.reserve(kTaskRoom);
+  physicsWaits_.reserve(kTaskRoom / 4);
+  endWaits_.reserve(kTaskRoom / 4);
+  scratch_.reserve(kTaskRoom);
 }
 
 TaskScheduler::~TaskScheduler() { StopAll(); }

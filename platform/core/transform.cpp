@@ -148,13 +148,20 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPosition) {
   for (Transform* p = newParent; p; p = p->parent_) {
     if (p == this) return;
   }
-  const Vec3 worldPos = position();
-  const Quat worldRot = rotation();
-  const Vec3 worldScale = lossyScale();
   Transform* oldParent = parent_;
-  if (parent_) parent_->DetachChild(*this);
-  if (newParent) newParent->AttachChild(*this);
-  if (keepWorldPosition) {
+  auto relink = [&] {
+    if (parent_) parent_->DetachChild(*this);
+    if (newParent) newParent->AttachChild(*this);
+  };
+  if (!keepWorldPosition) {
+    // The local values stay, so the world ones are not worked out at all: copies of templates
+    // are put together this way, a few thousand at each level's start.
+    relink();
+  } else {
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    relink();
     if (newParent) {
       localPosition_ = newParent->InverseTransformPoint(worldPos);
       localRotation_ = glm::normalize(glm::inverse(newParent->rotation()) * worldRot);

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/object_memory.h"
 
 namespace platform {
 
@@ -66,7 +67,10 @@ class Transform final : public Component {
   void SetParent(Transform* newParent, bool keepWorldPosition = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(index); }
-  const std::vector<Transform*>& children() const { return children_; }
+  using ChildList = std::vector<Transform*, ObjectMemoryAllocator<Transform*>>;
+  const ChildList& children() const { return children_; }
+  /// Room for `count` children, so that parenting up to that many here allocates nothing.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   /// The first direct child with this name.
   Transform* Find(std::string_view name) const;
   bool IsChildOf(const Transform& ancestor) const;
@@ -89,7 +93,7 @@ class Transform final : public Component {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
-  std::vector<Transform*> children_;
+  ChildList children_;
 
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};

@@ -45,6 +45,9 @@ AgentCrowd::~AgentCrowd() {
 }
 
 void AgentCrowd::Add(NavMeshAgent& agent) {
+  // Room for as many agents as the crowd seats, so that agents joining allocate nothing while
+  // it has seats. Never from Recreate: ReseatAll walks this list while seating can recreate.
+  agents_.reserve(static_cast<std::size_t>(std::max(capacity_, kFirstCapacity)));
   agents_.push_back(&agent);
   agent.settingsChanged_ = true;
   Seat(agent, agent.transform().position(), false);
@@ -137,6 +140,7 @@ void AgentCrowd::Recreate(int capacity, float maxRadius) {
   crowd_->setObstacleAvoidanceParams(0, &avoidance);
   capacity_ = capacity;
   maxRadius_ = maxRadius;
+  resting_.Reserve(capacity);
   seated_ = 0;
   for (const auto& [agent, position] : seated) Seat(*agent, position, false);
 }

@@ -47,6 +47,13 @@ int BreakIndex(const std::vector<float>& breaks, float v) {
 
 bool GridCells::Covered(int i, int k) const { return height[Index(i, k)] != kEmpty; }
 
+void GridCells::Reserve(std::size_t boxes, std::size_t cells) {
+  faces.reserve(boxes);
+  xs.reserve(2 * boxes);
+  zs.reserve(2 * boxes);
+  height.reserve(cells);
+}
+
 bool GridCells::Fill(std::span<const WalkableBox> boxes) {
   faces.clear();
   for (const WalkableBox& box : boxes) {

@@ -17,6 +17,8 @@ struct GridCells {
   /// Cuts the boxes' top faces; false when some box is turned off the grid (not a multiple of
   /// 90° about y, or tilted).
   bool Fill(std::span<const WalkableBox> boxes);
+  /// Room for `boxes` faces over `cells` cells, so that filling again allocates nothing.
+  void Reserve(std::size_t boxes, std::size_t cells);
 
   /// No face at all.
   bool empty() const { return nx <= 0 || nz <= 0; }

@@ -8,6 +8,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 
+#include "platform/nav/detour_memory.h"
 #include "platform/nav/grid_cells.h"
 
 namespace platform {
@@ -63,6 +64,16 @@ void MergeCells(const GridCells& g, std::vector<Rect>& rects, std::vector<Rect>&
 // so that rebuilding reuses the memory.
 class PolygonMesh {
  public:
+  void Reserve(std::size_t cells, std::size_t rects, std::size_t lines) {
+    owner_.reserve(cells);
+    rects_.reserve(rects);
+    open_.reserve(lines);
+    next_.reserve(lines);
+    crowded_.reserve(rects);
+    outline_.reserve(lines);
+    cuts_.reserve(lines);
+  }
+
   void Build(const GridCells& grid, float climb) {
     g_ = &grid;
     climb_ = climb;
@@ -183,7 +194,21 @@ struct GridMeshBuilder::Scratch {
   std::vector<std::uint8_t> areas;
 };
 
-GridMeshBuilder::GridMeshBuilder() : scratch_(std::make_unique<Scratch>()) {}
+GridMeshBuilder::GridMeshBuilder() : scratch_(std::make_unique<Scratch>()) {
+  // Room from the start for far more than a formation ever holds (a few dozen boxes, a few
+  // hundred cells, a dozen polygons), so that rebuilding during play allocates nothing.
+  constexpr std::size_t kBoxes = kRoomBoxes, kLines = 2 * kBoxes + 2, kCells = 64 * 64, kRects = 1024;
+  Scratch& s = *scratch_;
+  s.grid.Reserve(kBoxes, kCells);
+  s.mesh.Reserve(kCells, kRects, kLines);
+  s.outline.reserve(kLines);
+  s.verts.reserve(3 * 4 * kRects);
+  s.vertexOf.reserve(kLines);
+  s.firstAtCorner.reserve((64 + 1) * (64 + 1));
+  s.polys.reserve(kRects * 2 * kMaxVerts);
+  s.flags.reserve(kRects);
+  s.areas.reserve(kRects);
+}
 GridMeshBuilder::~GridMeshBuilder() = default;
 
 GridBuild BuildGridMesh(std::span<const WalkableBox> boxes, const MeshBuildSettings& settings, NavMeshData& out) {
@@ -271,7 +296,12 @@ GridBuild GridMeshBuilder::Build(std::span<const WalkableBox> boxes, const MeshB
   params.buildBvTree = true;
   unsigned char* bytes = nullptr;
   int size = 0;
-  if (!dtCreateNavMeshData(&params, &bytes, &size)) return GridBuild::Failed;
+  bool created = false;
+  {
+    const DetourBuildMemory reused;
+    created = dtCreateNavMeshData(&params, &bytes, &size);
+  }
+  if (!created) return GridBuild::Failed;
   out = NavMeshData(bytes, size);
   return GridBuild::Done;
 }

@@ -8,6 +8,7 @@
 // more than the climb. No voxels, no contour tracing: the cost grows with the number of faces,
 // not their area, and a formation of equal tiles is a single polygon.
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -28,6 +29,9 @@ enum class GridBuild {
 /// grows past any it built before.
 class GridMeshBuilder {
  public:
+  /// Boxes a builder has room for from the start (a formation has a few dozen).
+  static constexpr std::size_t kRoomBoxes = 256;
+
   GridMeshBuilder();
   ~GridMeshBuilder();
   GridMeshBuilder(const GridMeshBuilder&) = delete;

@@ -63,7 +63,10 @@ void NavMeshSurface::Build() {
   NavMeshData data;
   bool built = false;
   if (method_ == Method::Grid) {
-    if (!gridBuilder_) gridBuilder_ = std::make_unique<GridMeshBuilder>();
+    if (!gridBuilder_) {
+      gridBuilder_ = std::make_unique<GridMeshBuilder>();
+      boxes_.reserve(GridMeshBuilder::kRoomBoxes);
+    }
     switch (gridBuilder_->Build(boxes_, settings, data)) {
       case GridBuild::Done: built = true; break;
       case GridBuild::OffGrid: built = BuildVoxelMesh(boxes_, settings, data); break;

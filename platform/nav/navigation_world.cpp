@@ -9,6 +9,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/nav/agent_crowd.h"
+#include "platform/nav/detour_memory.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_data.h"
 #include "platform/nav/nearest_poly.h"
@@ -22,18 +23,6 @@ namespace {
 constexpr float kWorldReach = 100000;
 constexpr int kMaxPolys = 1 << 16;
 constexpr int kQueryNodes = 2048;
-
-// Detour allocates through the C++ allocator like the rest of the engine, so allocation counts
-// and memory tools see it too. Both go to the same heap, so blocks made before the switch may
-// still be freed after it.
-void RouteDetourAllocations() {
-  static const bool routed = [] {
-    dtAllocSetCustom([](std::size_t size, dtAllocHint) { return ::operator new(size, std::nothrow); },
-                     [](void* p) { ::operator delete(p); });
-    return true;
-  }();
-  (void)routed;
-}
 
 struct FreeMesh {
   void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }

@@ -81,6 +81,18 @@ int RestingGroups::Step(dtCrowd& crowd, float dt) {
   return leftOut;
 }
 
+void RestingGroups::Reserve(int capacity) {
+  const auto n = static_cast<std::size_t>(capacity);
+  agents_.reserve(n);
+  active_.reserve(n);
+  resting_.reserve(n);
+  parent_.reserve(n);
+  size_.reserve(n);
+  restless_.reserve(n);
+  lastGroup_.reserve(n);
+  cells_.reserve(n);
+}
+
 const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
   const int n = crowd.getAgentCount();
   agents_.resize(n);

@@ -36,6 +36,8 @@ class RestingGroups {
   void Forget(int index);
   /// The crowd was made anew: nothing is known about any agent.
   void ForgetAll();
+  /// Room for a crowd of `capacity` agents, so that its steps allocate nothing.
+  void Reserve(int capacity);
 
  private:
   // What a step reads or writes of an agent with no destination, compared bit for bit.

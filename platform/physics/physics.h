@@ -15,6 +15,8 @@ struct Physics {
   /// creation order of the colliders. Triggers are included. Colliders are taken where their
   /// transforms stand now.
   static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
+  /// The same into `found`, which keeps its memory from one query to the next.
+  static void OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found);
   /// World gravity, m/s². Default (0, −9.81, 0).
   static Vec3 gravity();
   static void SetGravity(const Vec3& gravity);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/body_dynamics.h"
+#include "platform/physics/bullet_blocks.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collider_proxy.h"
 #include "platform/physics/rigid_body.h"
@@ -16,16 +17,6 @@
 namespace platform {
 
 namespace {
-
-// Bullet allocates through the C++ allocator like the rest of the engine, so allocation counts
-// and memory tools see it too. Set once, before Bullet allocates anything.
-void RouteBulletAllocations() {
-  static const bool routed = [] {
-    btAlignedAllocSetCustom([](std::size_t size) { return ::operator new(size); }, [](void* p) { ::operator delete(p); });
-    return true;
-  }();
-  (void)routed;
-}
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
@@ -232,11 +223,17 @@ void PhysicsWorld::SetFirstHearerTag(std::string tag) { impl_->pairs.SetFirstHea
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents) {
   std::vector<Collider*> found;
+  OverlapBox(center, halfExtents, found);
+  return found;
+}
+
+void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found) {
+  found.clear();
   const bool finite = std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(center.z);
   if (!finite || !(halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0) ||
       !std::isfinite(halfExtents.x + halfExtents.y + halfExtents.z)) {
     impl_->engine.log().Write(LogLevel::Error, "Physics.OverlapBox needs a finite centre and finite half extents of at least 0");
-    return found;
+    return;
   }
   impl_->Sync();
   impl_->queryBox.setImplicitShapeDimensions(ToBullet(halfExtents));
@@ -252,7 +249,6 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& 
   }
   std::sort(found.begin(), found.end(),
             [](const Collider* a, const Collider* b) { return a->creationIndex() < b->creationIndex(); });
-  return found;
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); }

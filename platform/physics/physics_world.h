@@ -57,6 +57,7 @@ class PhysicsWorld final : public EngineSystem {
   void SetFirstHearerTag(std::string tag);
   /// See `Physics::OverlapBox`.
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
+  void OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found);
 
   /// Enabled colliders.
   std::size_t colliderCount() const;

@@ -16,7 +16,7 @@ namespace platform {
 class AnimatorSystem final : public EngineSystem {
  public:
   explicit AnimatorSystem(Engine& engine) : engine_(engine), render_(engine.System<RenderSystem>()) {
-    animators_.reserve(64);
+    animators_.reserve(1024);  // a level's characters, several times over: enabling one allocates nothing
     engine.AddPhaseHook(Phase::Animation, [this] { AdvanceAll(); });
   }
 

@@ -71,8 +71,12 @@ void ParticleSimulation::AdvanceAll() {
 
 // --- Playing -------------------------------------------------------------------------------------
 
+// Copies are made while a scene loads: each holds its particle buffer from then on, so one
+// woken during play allocates nothing.
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : ComponentOf<ParticleSystem, Component>(other), settings_(other.settings_) {}
+    : ComponentOf<ParticleSystem, Component>(other), settings_(other.settings_) {
+  particles_.reserve(static_cast<std::size_t>(std::clamp(settings_.maxParticles, 1, kParticleLimit)));
+}
 
 void ParticleSystem::Play() {
   if (emitting_) return;

@@ -19,6 +19,7 @@ void Erase(std::vector<T*>& list, T* item) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+  meshRenderers_.reserve(4096);  // every part of a level's characters, several times over
   engine.AddPhaseHook(Phase::Render, [this] { Render(); });
 }
 

@@ -1,18 +1,20 @@
 #include "platform/services/json_lines_file.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
 // One thread appends queued lines; the game's thread only pushes under a short lock.
 struct JsonLinesFile::Worker {
-  explicit Worker(std::string path) : path(std::move(path)), thread([this] { Run(); }) {}
+  explicit Worker(std::string file)
+      : path(std::move(file)), folder(std::filesystem::path(path).parent_path()), thread([this] { Run(); }) {}
   ~Worker() {
     {
       std::lock_guard lock(mutex);
@@ -36,21 +38,20 @@ struct JsonLinesFile::Worker {
     return ok;
   }
 
+  // A batch reuses the lists, the folder's path and the stream of the last: writing a line
+  // allocates nothing on this thread once the first batch is out.
   void Run() {
+    // The stream writes through this buffer rather than one it would allocate at each opening.
+    out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     std::unique_lock lock(mutex);
     for (;;) {
       wake.wait(lock, [this] { return stopping || !queue.empty(); });
       if (queue.empty() && stopping) return;
-      std::deque<std::string> batch;
       batch.swap(queue);
       writing = true;
       lock.unlock();
-      std::error_code ignored;  // a folder that cannot be made shows up as a failed open below
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-      std::ofstream out(path, std::ios::app | std::ios::binary);
-      for (const std::string& line : batch) out << line << '\n';
-      out.flush();
-      const bool written = static_cast<bool>(out);
+      const bool written = Write();
+      batch.clear();
       lock.lock();
       ok = ok && written;
       failed.store(!ok);
@@ -59,15 +60,36 @@ struct JsonLinesFile::Worker {
     }
   }
 
+  bool Write() {
+    if (!folderMade) {
+      std::error_code ignored;  // a folder that cannot be made shows up as a failed open below
+      std::filesystem::create_directories(folder, ignored);
+    }
+    out.clear();
+    out.open(path, std::ios::app | std::ios::binary);
+    folderMade = out.is_open();  // looked for again after an opening that failed
+    for (const std::string& line : batch) out << line << '\n';
+    out.flush();
+    const bool written = static_cast<bool>(out);
+    out.close();
+    return written;
+  }
+
   std::string path;
+  std::filesystem::path folder;
   std::mutex mutex;
   std::condition_variable wake, idle;
-  std::deque<std::string> queue;
+  std::vector<std::string> queue;
   bool stopping = false;
   bool writing = false;
   bool ok = true;
   std::atomic<bool> failed{false};  // read by the game's thread without the lock
-  std::thread thread;               // last: starts once everything above is ready
+  // The writer's own, touched only by its thread.
+  std::vector<std::string> batch;
+  std::array<char, 4096> buffer{};
+  std::ofstream out;
+  bool folderMade = false;
+  std::thread thread;  // last: starts once everything above is ready
 };
 
 JsonLinesFile::JsonLinesFile(std::string path) : worker_(std::make_unique<Worker>(std::move(path))) {}

@@ -7,7 +7,6 @@
 ///
 /// A handle belongs to the engine whose runner made it; do not keep it past that engine.
 
-#include <functional>
 
 #include "platform/tween/tween_runner.h"
 
@@ -28,12 +27,12 @@ class TweenHandle {
     return self();
   }
   /// Runs once, when the motion begins (after any delay).
-  Self& OnStart(std::function<void()> callback) {
+  Self& OnStart(TweenCallback callback) {
     if (runner_) runner_->SetOnStart(id_, std::move(callback));
     return self();
   }
   /// Runs once, when the tween has landed on its end. A kill without completion skips it.
-  Self& OnComplete(std::function<void()> callback) {
+  Self& OnComplete(TweenCallback callback) {
     if (runner_) runner_->SetOnComplete(id_, std::move(callback));
     return self();
   }
@@ -131,7 +130,7 @@ class Sequence final : public TweenHandle<Sequence> {
     return *this;
   }
   /// Runs `callback` once the sequence has reached its present end.
-  Sequence& AppendCallback(std::function<void()> callback) {
+  Sequence& AppendCallback(TweenCallback callback) {
     Runner("Sequence::AppendCallback").AppendCallback(id_, std::move(callback));
     return *this;
   }

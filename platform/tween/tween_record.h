@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -75,9 +74,9 @@ struct TweenExtras {
   Quat rotationFrom{1, 0, 0, 0}, rotationTo{1, 0, 0, 0};
   Vec3 lookPoint{0}, lookUp{0, 1, 0};
   AxisConstraint axis = AxisConstraint::None;
-  std::function<float()> getter;
-  std::function<void(float)> setter;
-  std::function<void()> onStart, onComplete;
+  TweenGetter getter;
+  TweenSetter setter;
+  TweenCallback onStart, onComplete;
 
   // Sequences: members form a list sorted by start time (equal times in the order added).
   std::uint32_t firstMember = kNoSlot;

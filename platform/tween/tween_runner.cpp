@@ -31,6 +31,8 @@ std::uint8_t Bit(UpdateMode mode) { return static_cast<std::uint8_t>(1u << stati
 }  // namespace
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
+  AddBlock();  // the first tweens of play find their records ready
+  killScratch_.reserve(64);
   engine.AddPhaseHook(Phase::PhysicsTweens, [this] {
     const TimeState& t = engine_.time();
     // A step stands for fixedDeltaTime of game time, which took fixedDeltaTime / timeScale
@@ -60,10 +62,7 @@ std::uint32_t TweenRunner::Acquire(TweenKind kind, float duration) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    if (slotCount_ % kTweenBlockSize == 0) {
-      blocks_.push_back(std::make_unique<Block>());
-      for (std::uint32_t i = 0; i < kTweenBlockSize; ++i) blocks_.back()->records[i].slot = slotCount_ + i;
-    }
+    if (slotCount_ == blocks_.size() * kTweenBlockSize) AddBlock();
     slot = slotCount_++;
   }
   TweenRecord& r = Record(slot);
@@ -88,6 +87,16 @@ std::uint32_t TweenRunner::Acquire(TweenKind kind, float duration) {
   ++activeCount_;
   List(slot, r.mode);
   return slot;
+}
+
+// A block comes with room for its records in the free list and in both update lists: making
+// and ending tweens allocates only when a block is added.
+void TweenRunner::AddBlock() {
+  blocks_.push_back(std::make_unique<Block>());
+  for (std::uint32_t i = 0; i < kTweenBlockSize; ++i) blocks_.back()->records[i].slot = slotCount_ + i;
+  const std::size_t room = blocks_.size() * kTweenBlockSize;
+  freeSlots_.reserve(room);
+  for (std::vector<TweenRecord*>& list : lists_) list.reserve(room);
 }
 
 void TweenRunner::List(std::uint32_t slot, UpdateMode mode) {
@@ -122,10 +131,10 @@ void TweenRunner::Free(std::uint32_t slot) {
   }
   r.state = TweenState::Free;
   r.target.Reset();
-  x.getter = nullptr;
-  x.setter = nullptr;
-  x.onStart = nullptr;
-  x.onComplete = nullptr;
+  x.getter.Reset();
+  x.setter.Reset();
+  x.onStart.Reset();
+  x.onComplete.Reset();
   x.firstMember = x.nextMember = kNoSlot;
   freeSlots_.push_back(slot);
 }
@@ -161,7 +170,7 @@ TweenId TweenRunner::StartFloat(const char* op, Object& target, FloatAccess acce
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter, float end,
+TweenId TweenRunner::StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end,
                                 float duration, Object* target) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the end value", Vec4(end));
@@ -237,7 +246,7 @@ TweenId TweenRunner::StartLookAt(const char* op, Transform& target, const Vec3& 
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+TweenId TweenRunner::StartCall(float delay, TweenCallback callback, bool ignoreTimeScale) {
   RequireSeconds("Tweens::DelayedCall", "delay", delay);
   if (!callback) Fail("Tweens::DelayedCall", "needs a callback");
   const std::uint32_t slot = Acquire(TweenKind::Call, 0);
@@ -310,11 +319,11 @@ void TweenRunner::SetTarget(TweenId id, Object& target) {
   r->hasTarget = true;
 }
 
-void TweenRunner::SetOnStart(TweenId id, std::function<void()> callback) {
+void TweenRunner::SetOnStart(TweenId id, TweenCallback callback) {
   if (Find(id)) Extras(id.slot).onStart = std::move(callback);
 }
 
-void TweenRunner::SetOnComplete(TweenId id, std::function<void()> callback) {
+void TweenRunner::SetOnComplete(TweenId id, TweenCallback callback) {
   if (Find(id)) Extras(id.slot).onComplete = std::move(callback);
 }
 

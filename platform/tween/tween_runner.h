@@ -12,14 +12,19 @@
 /// Game code reaches the runner through `Tweens` (tweens.h) and the handles in tween.h.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/inline_function.h"
 #include "platform/tween/tween_options.h"
 
 namespace platform {
+
+/// What tweens call back, kept inside the tween's record: starting one allocates nothing.
+using TweenCallback = InlineFunction<void()>;
+using TweenGetter = InlineFunction<float()>;
+using TweenSetter = InlineFunction<void(float)>;
 
 struct TweenRecord;
 struct TweenExtras;
@@ -49,7 +54,7 @@ class TweenRunner final : public EngineSystem {
   /// A float property of `target` from its value at the start to `end`.
   TweenId StartFloat(const char* op, Object& target, FloatAccess access, float end, float duration);
   /// A float read by `getter` and written by `setter`; `target`, if given, ties its lifetime.
-  TweenId StartFloat(const char* op, std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+  TweenId StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end, float duration,
                      Object* target);
   /// A transform's position or scale from its value at the start to `end`.
   TweenId StartVector(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float duration);
@@ -61,7 +66,7 @@ class TweenRunner final : public EngineSystem {
   /// Turns `target` (world rotation) to face `point`, as seen from where it stands at the start.
   TweenId StartLookAt(const char* op, Transform& target, const Vec3& point, float duration, AxisConstraint axis, const Vec3& up);
   /// Runs `callback` once `delay` seconds have passed.
-  TweenId StartCall(float delay, std::function<void()> callback, bool ignoreTimeScale);
+  TweenId StartCall(float delay, TweenCallback callback, bool ignoreTimeScale);
   /// An empty sequence; it plays once items are added and its clock next advances.
   TweenId CreateSequence();
 
@@ -81,9 +86,9 @@ class TweenRunner final : public EngineSystem {
   /// Ties a value tween or delayed call to `target`.
   void SetTarget(TweenId id, Object& target);
   /// Runs once when the motion begins.
-  void SetOnStart(TweenId id, std::function<void()> callback);
+  void SetOnStart(TweenId id, TweenCallback callback);
   /// Runs once when the tween lands on its end.
-  void SetOnComplete(TweenId id, std::function<void()> callback);
+  void SetOnComplete(TweenId id, TweenCallback callback);
 
   // --- Sequences -----------------------------------------------------------------------------
   /// Puts `member` at the end of the sequence.
@@ -95,7 +100,7 @@ class TweenRunner final : public EngineSystem {
   /// Lengthens the sequence by `seconds` of nothing.
   void AppendInterval(TweenId sequence, float seconds);
   /// Runs `callback` when the sequence reaches its current end.
-  void AppendCallback(TweenId sequence, std::function<void()> callback);
+  void AppendCallback(TweenId sequence, TweenCallback callback);
   /// Seconds from the sequence's start to its last item's end; 0 for an ended sequence.
   float SequenceDuration(TweenId sequence) const;
 
@@ -120,6 +125,7 @@ class TweenRunner final : public EngineSystem {
   TweenExtras& Extras(std::uint32_t slot) const;
   TweenRecord* Find(TweenId id) const;
   std::uint32_t Acquire(TweenKind kind, float duration);
+  void AddBlock();
   void List(std::uint32_t slot, UpdateMode mode);
   void Compact(UpdateMode mode);
   void Free(std::uint32_t slot);

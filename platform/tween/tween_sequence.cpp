@@ -87,7 +87,7 @@ void TweenRunner::AppendInterval(TweenId sequence, float seconds) {
   OpenSequence("Sequence::AppendInterval", sequence).duration += seconds;
 }
 
-void TweenRunner::AppendCallback(TweenId sequence, std::function<void()> callback) {
+void TweenRunner::AppendCallback(TweenId sequence, TweenCallback callback) {
   if (!callback) Fail("Sequence::AppendCallback", "needs a callback");
   const float start = OpenSequence("Sequence::AppendCallback", sequence).duration;
   Place("Sequence::AppendCallback", sequence, StartCall(0, std::move(callback), false), start);
@@ -106,8 +106,8 @@ void TweenRunner::StepSequence(std::uint32_t slot, double elapsed) {
   if (s.state == TweenState::Waiting) {
     s.state = TweenState::Running;
     if (x.onStart) {
-      const std::function<void()> callback = std::move(x.onStart);
-      x.onStart = nullptr;
+      TweenCallback callback = std::move(x.onStart);
+      x.onStart.Reset();
       callback();
       if (s.generation != generation) return;
     }
@@ -125,8 +125,8 @@ void TweenRunner::StepSequence(std::uint32_t slot, double elapsed) {
   if (elapsed + kTweenTimeSlack < s.duration) return;
   MarkDead(slot);
   if (x.onComplete) {
-    const std::function<void()> callback = std::move(x.onComplete);
-    x.onComplete = nullptr;
+    TweenCallback callback = std::move(x.onComplete);
+    x.onComplete.Reset();
     callback();
   }
 }

@@ -126,8 +126,8 @@ bool TweenRunner::Begin(std::uint32_t slot) {
   if (x.onStart) {
     // Moved out first: the callback may end this tween, and a record's callback must not be
     // replaced while it runs.
-    const std::function<void()> callback = std::move(x.onStart);
-    x.onStart = nullptr;
+    TweenCallback callback = std::move(x.onStart);
+    x.onStart.Reset();
     callback();
   }
   return r.generation == generation;
@@ -140,8 +140,8 @@ void TweenRunner::Finish(std::uint32_t slot) {
   MarkDead(slot);
   Apply(slot, r.target.Get(), progress);
   if (x.onComplete) {
-    const std::function<void()> callback = std::move(x.onComplete);
-    x.onComplete = nullptr;
+    TweenCallback callback = std::move(x.onComplete);
+    x.onComplete.Reset();
     callback();
   }
 }

@@ -32,15 +32,15 @@ Tween Tweens::LookAt(Transform& target, const Vec3& point, float duration, AxisC
   return Make(runner().StartLookAt("Tweens::LookAt", target, point, duration, axis, up));
 }
 
-Tween Tweens::To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::To(Object& target, TweenGetter getter, TweenSetter setter, float end, float duration) {
   return Make(runner().StartFloat("Tweens::To", std::move(getter), std::move(setter), end, duration, &target));
 }
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::To(TweenGetter getter, TweenSetter setter, float end, float duration) {
   return Make(runner().StartFloat("Tweens::To", std::move(getter), std::move(setter), end, duration, nullptr));
 }
 
-Tween Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+Tween Tweens::DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale) {
   return Make(runner().StartCall(delay, std::move(callback), ignoreTimeScale));
 }
 

@@ -9,7 +9,6 @@
 /// jump and look-at tweens work in world space, Local* ones in the parent's space; scale tweens
 /// change the local scale.
 
-#include <functional>
 
 #include "platform/core/transform.h"
 #include "platform/tween/tween.h"
@@ -109,12 +108,12 @@ struct Tweens {
 
   /// A float from `getter()` (read when the motion begins) to `end`, written through `setter`.
   /// The functions are only called while `target` lives, so they may capture a plain pointer to it.
-  static Tween To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+  static Tween To(Object& target, TweenGetter getter, TweenSetter setter, float end, float duration);
   /// Like the form with a target, for a float that belongs to no scene object.
-  static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+  static Tween To(TweenGetter getter, TweenSetter setter, float end, float duration);
 
   /// Runs `callback` after `delay` seconds of game time, or of real time if `ignoreTimeScale`.
-  static Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = false);
+  static Tween DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = false);
   /// An empty sequence to add tweens and callbacks to.
   static Sequence CreateSequence();
 

@@ -29,7 +29,13 @@ void Image::Awake() {
 }
 
 void Image::ResolveSprite() {
-  texture_ = sprite_.empty() ? nullptr : &gameObject().engine().System<UiSystem>().LoadSprite(sprite_, Describe());
+  if (sprite_.empty()) {
+    texture_ = nullptr;
+    return;
+  }
+  UiSystem& ui = gameObject().engine().System<UiSystem>();
+  texture_ = ui.FindSprite(sprite_);
+  if (!texture_) texture_ = &ui.LoadSprite(sprite_, Describe());
 }
 
 std::string Image::Describe() const { return "Image on '" + gameObject().name() + "'"; }

@@ -28,12 +28,13 @@ class Image final : public ComponentOf<Image, Graphic> {
   /// fields: those of Graphic, "sprite", "cornerRadius", "fillAmount".
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
+  /// Finds the sprite, reading its file if no image has yet (waking does this too).
+  void ResolveSprite();
 
  protected:
   std::string Describe() const override;
 
  private:
-  void ResolveSprite();
   void PopulateRounded(UiMeshBuilder& mesh, UiAtlas& atlas, const Rect& rect, float clipX) const;
 
   std::string sprite_;

@@ -80,7 +80,11 @@ void Text::Awake() {
 std::string Text::Describe() const { return "Text on '" + gameObject().name() + "'"; }
 
 const Font& Text::LoadedFont() {
-  if (!loadedFont_) loadedFont_ = &gameObject().engine().System<UiSystem>().LoadFont(font_, Describe());
+  if (loadedFont_) return *loadedFont_;
+  // A text woken during play finds its font read already, and names itself only when it is not.
+  UiSystem& ui = gameObject().engine().System<UiSystem>();
+  loadedFont_ = ui.FindFont(font_);
+  if (!loadedFont_) loadedFont_ = &ui.LoadFont(font_, Describe());
   return *loadedFont_;
 }
 

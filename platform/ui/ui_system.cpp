@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/png_file.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_mesh_builder.h"
@@ -152,6 +153,24 @@ const Font& UiSystem::LoadFont(std::string_view path, std::string_view user) {
     throw AssetError(std::string(e.what()) + " (" + std::string(user) + ")");
   }
   return *fonts_.emplace(std::string(path), std::move(font)).first->second;
+}
+
+const Font* UiSystem::FindFont(std::string_view path) const {
+  const auto it = fonts_.find(path);
+  return it != fonts_.end() ? it->second.get() : nullptr;
+}
+
+const UiTexture* UiSystem::FindSprite(std::string_view path) const {
+  const auto it = sprites_.find(path);
+  return it != sprites_.end() ? it->second.get() : nullptr;
+}
+
+void UiSystem::PreloadSprites() {
+  for (SceneObject* obj : engine_.objects()) {
+    for (const auto& c : obj->components()) {
+      if (auto* image = ComponentAs<Image>(c.get()); image && !image->sprite().empty()) image->ResolveSprite();
+    }
+  }
 }
 
 const UiTexture& UiSystem::LoadSprite(std::string_view path, std::string_view user) {

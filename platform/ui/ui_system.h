@@ -61,6 +61,13 @@ class UiSystem final : public EngineSystem {
   /// The TrueType font at `path` under the assets folder (".ttf" added), read on first use.
   /// Throws AssetError naming the file and `user` when it is missing or broken.
   const Font& LoadFont(std::string_view path, std::string_view user);
+  /// The font at `path` if it has been read already, else none.
+  const Font* FindFont(std::string_view path) const;
+  /// The sprite at `path` if it has been read already, else none.
+  const UiTexture* FindSprite(std::string_view path) const;
+  /// Reads the sprite of every image in the scene, woken or not, so that showing one during
+  /// play reads no file. Throws AssetError as waking the image would.
+  void PreloadSprites();
   /// The PNG at `path` under the assets folder (".png" added), read on first use. Throws
   /// AssetError naming the file and `user` when it is missing or broken.
   const UiTexture& LoadSprite(std::string_view path, std::string_view user);

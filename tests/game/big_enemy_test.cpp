@@ -1,7 +1,6 @@
 // The finale's two targets on the ship: the boss flung back by the kick along its time line, and the
 // tower sinking into the deck while it sprays blocks, both ending in the last jewel shower.
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -186,7 +185,7 @@ TEST(EnemyTower, SinksOntoItsDeckInHalfASecondSprayingBlocksFromAboveWhereItStoo
   const float sunk = tower.sinkTo;
   ASSERT_GT(sunk, start.y - 2.5f);
   const Vec3 spray = tower.transform().position() + Vec3(0, 1, 0);
-  const std::deque<Ref<SceneObject>> waiting = GameManager::TowerBlockPool()->queue;
+  const auto waiting = GameManager::TowerBlockPool()->queue;
 
   scene.s.Frames(1);  // the strike comes within a frame, whose time the first step takes
   tower.PushDown();

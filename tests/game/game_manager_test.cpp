@@ -423,6 +423,39 @@ TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {
   EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 2147483646);
 }
 
+// The next world is read while the end screen is up; the reload then only copies it. A broken
+// next world does not spoil the win: the reload that would play it stops with its error.
+TEST(GameManagerFlow, AWinReadsTheNextWorldBeforeTheReloadAndABrokenOneStillStopsThatReload) {
+  {
+    LevelScene scene;
+    scene.Start();
+    GameManager::StartGame();
+    GameManager::GameOver(true);
+    // Spoiled after the win: the reload plays the world as it was read.
+    scene.WriteWorld(1, nlohmann::json());
+    std::ofstream(scene.root / "Levels" / "World1.json") << "{ broken";
+    scene.engine->LoadScene("Main");
+    scene.engine->Tick(1.0 / 60.0);
+    EXPECT_EQ(GameManager::Instance->worldPath(), "Levels/World1");
+    EXPECT_TRUE(GameManager::Instance->world());
+  }
+  LevelScene scene;
+  scene.Start();
+  scene.WriteWorld(1, nlohmann::json());
+  std::ofstream(scene.root / "Levels" / "World1.json") << "{ broken";
+  GameManager::StartGame();
+  GameManager::GameOver(true);
+  EXPECT_EQ(nlohmann::json::parse(scene.ReadSave())["level"], 1);
+  EXPECT_EQ(GameManager::UI()->VisibleScreen()->Screen(), game::Screen::LEVEL_COMPLETE_PANEL);
+  scene.engine->LoadScene("Main");
+  try {
+    scene.engine->Tick(1.0 / 60.0);
+    ADD_FAILURE() << "the broken world loaded";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("World1.json"), std::string::npos) << e.what();
+  }
+}
+
 TEST(GameManagerFlow, TheMenuTapStartsTheLevelOnce) {
   LevelScene scene;
   scene.Start();

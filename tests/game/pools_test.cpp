@@ -46,7 +46,8 @@ TEST_F(PoolTest, InitPoolAddsInactiveCopiesUnderThePool) {
   pool.InitPool();
   pool.InitPool();
   ASSERT_EQ(pool.queue.size(), 6u);
-  for (const auto& copy : pool.queue) {
+  for (std::size_t i = 0; i < pool.queue.size(); ++i) {
+    const auto& copy = pool.queue[i];
     EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(copy->transform().parent(), &pool.transform());
   }

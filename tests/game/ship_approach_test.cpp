@@ -2,7 +2,6 @@
 // joining it for the fight, and the jewel shower that ends a won level.
 
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -171,7 +170,7 @@ TEST(JewelShower, ThrowsFromAbovePositionWinsTheLevelAndSavesItsCoinsOnceTheLast
     GameManager::PlayerData().coins = 12;
     GameManager::UI()->RefreshCoins(12);
     const int level = GameManager::PlayerData().level;
-    const std::deque<Ref<SceneObject>> waiting = GameManager::JewelPool()->queue;
+    const auto waiting = GameManager::JewelPool()->queue;
     const Vec3 from(2, 1, 30);
 
     GameManager::ThrowJewels(c.count, from);

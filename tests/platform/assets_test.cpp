@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
@@ -105,6 +107,55 @@ TEST_F(AssetsTest, InstantiatePointsInternalReferencesAtTheCopy) {
   EXPECT_TRUE(a.activeInHierarchy());
   EXPECT_FALSE(a.transform().Find("BottomBorder")->gameObject().activeInHierarchy());
   EXPECT_EQ(engine.objects().size(), 8u);
+}
+
+// A copy as large as a level world: every reference inside the tree reaches the copy of its
+// target, wherever in the tree either one sits, and one to an object outside stays as it was.
+TEST_F(AssetsTest, ALargeCopyPointsEveryInsideReferenceAtItsCopyAndKeepsOutsideOnes) {
+  SceneObject& outside = engine.CreateObject("Outside");
+  SceneObject& root = engine.CreateObject("Root");
+  std::vector<SceneObject*> nodes{&root};
+  for (int i = 1; i < 3000; ++i) {
+    SceneObject& node = engine.CreateObject("Node" + std::to_string(i), &nodes[(i - 1) / 3]->transform());
+    nodes.push_back(&node);
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    Holder& h = nodes[i]->AddComponent<Holder>();
+    h.target = i % 7 == 0 ? &outside : nodes[nodes.size() - 1 - i];
+    h.borders = {nodes[i / 2], &outside};
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    nodes[i]->GetComponent<Holder>()->peer = nodes[(i * 31) % nodes.size()]->GetComponent<Holder>();
+
+  SceneObject& copy = engine.Instantiate(root);
+  // The copy's objects in the originals' order: depth first, as they were made.
+  std::vector<SceneObject*> copies;
+  const std::function<void(SceneObject&)> walk = [&](SceneObject& obj) {
+    copies.push_back(&obj);
+    for (Transform* child : obj.transform().children()) walk(child->gameObject());
+  };
+  walk(copy);
+  ASSERT_EQ(copies.size(), nodes.size());
+  std::vector<SceneObject*> originals;
+  const std::function<void(SceneObject&)> walkOriginals = [&](SceneObject& obj) {
+    originals.push_back(&obj);
+    for (Transform* child : obj.transform().children()) walkOriginals(child->gameObject());
+  };
+  walkOriginals(root);
+  auto copyOf = [&](const SceneObject* original) {
+    const auto at = std::find(originals.begin(), originals.end(), original);
+    return at == originals.end() ? nullptr : copies[static_cast<std::size_t>(at - originals.begin())];
+  };
+  int mismatches = 0;
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    const Holder& o = *originals[i]->GetComponent<Holder>();
+    const Holder& c = *copies[i]->GetComponent<Holder>();
+    const SceneObject* target = o.target.Get() == &outside ? &outside : copyOf(o.target.Get());
+    mismatches += c.target.Get() != target;
+    mismatches += c.borders[0].Get() != copyOf(o.borders[0].Get()) || c.borders[1].Get() != &outside;
+    mismatches += c.peer.Get() != copyOf(&o.peer->gameObject())->GetComponent<Holder>();
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(AssetsTest, TemplateInstancesTakePlacementAndOverrides) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/core/event.h"
 #include "platform/core/random.h"
+#include "support/alloc_counter.h"
 
 using namespace platform;
 
@@ -38,6 +40,30 @@ TEST(Event, RemoveAllDuringInvokeStopsAfterTheCurrentListener) {
   event.AddListener([&] { ++after; });
   event.Invoke();
   EXPECT_EQ(after, 1);
+}
+
+TEST(Event, AListenerKeepsItsCapturesInsideTheListAndReleasesThemWhenRemoved) {
+  const auto held = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = held;
+  Event<int> event;
+  int seen = 0;
+  {
+    std::shared_ptr<int> capture = held;
+    testsupport::AllocationCounter counter;
+    event.AddListener([capture = std::move(capture), &seen](int v) { seen = *capture + v; });
+    EXPECT_EQ(counter.count(), 0u) << "the first listener of a list allocated";
+  }
+  event.Invoke(1);
+  EXPECT_EQ(seen, 8);
+  EXPECT_EQ(held.use_count(), 2);
+  // Parked during an Invoke, then moved into the list: still one copy of the capture.
+  event.AddListener([&event, held](int) { event.AddListener([held](int) {}); });
+  event.Invoke(2);
+  EXPECT_EQ(event.listenerCount(), 3u);
+  EXPECT_EQ(held.use_count(), 4);
+  event.RemoveAllListeners();
+  EXPECT_EQ(held.use_count(), 1) << "a removed listener kept its captures";
+  EXPECT_FALSE(watch.expired());
 }
 
 TEST(Random, SameSeedSameSequence) {
