@@ -91,6 +91,7 @@ void RestingGroups::Reserve(int capacity) {
   restless_.reserve(n);
   lastGroup_.reserve(n);
   cells_.reserve(n);
+  runs_.reserve(n);
 }
 
 const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
