@@ -135,10 +135,31 @@ class Remapper final : public FieldVisitor {
 
 void RemapAll(Copy& copy) {
   Remapper remap(copy.map);
-  for (Component* c : copy.components) c->VisitFields(remap);
+  for (Component* c : copy.components) {
+    if (c->MayHoldReferences()) c->VisitFields(remap);
+  }
 }
 
+// Finds a field that is a reference or a list (whose elements are known only once it has some).
+class ReferenceProbe final : public FieldVisitor {
+ public:
+  bool found = false;
+  void Visit(const char*, const FieldRef& field) override {
+    if (field.kind == FieldKind::Ref || field.kind == FieldKind::List) {
+      found = true;
+    } else if (field.kind == FieldKind::Record) {
+      field.record->visit(field.ptr, *this);
+    }
+  }
+};
+
 }  // namespace
+
+bool detail::DeclaresReferences(Component& c) {
+  ReferenceProbe probe;
+  c.VisitFields(probe);
+  return probe.found;
+}
 
 SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store) {
   Copy copy(MappedCount(original));

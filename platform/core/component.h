@@ -54,6 +54,9 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const = 0;
   /// Declares the editor-set fields, for the asset loader and reference remapping.
   virtual void VisitFields(FieldVisitor&) {}
+  /// Whether the declared fields may hold a reference (a `Ref`, or a list, which may hold some):
+  /// only then do a copy's fields need pointing at the copy.
+  virtual bool MayHoldReferences() { return true; }
 
  private:
   friend class SceneObject;
@@ -112,6 +115,9 @@ inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<B
 
 namespace detail {
 
+/// Whether `c` declares a `Ref` or a list field, in itself or in a record.
+bool DeclaresReferences(Component& c);
+
 // A final behaviour class tells which frame hooks it overrides: one it inherits from Behaviour
 // itself is the empty default. A class others derive from may have them overridden below it.
 template <class Derived, class Base, bool = std::is_base_of_v<Behaviour, Base>>
@@ -146,6 +152,15 @@ class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
  public:
   using detail::FrameHooksOf<Derived, Base>::FrameHooksOf;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Derived>(static_cast<const Derived&>(*this)); }
+  bool MayHoldReferences() override {
+    if constexpr (std::is_final_v<Derived>) {
+      // Which fields a class declares does not depend on their values: one look per class.
+      static const bool declares = detail::DeclaresReferences(*this);
+      return declares;
+    } else {
+      return true;  // a class below this one may declare more
+    }
+  }
 };
 
 /// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries

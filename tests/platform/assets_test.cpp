@@ -158,6 +158,40 @@ TEST_F(AssetsTest, ALargeCopyPointsEveryInsideReferenceAtItsCopyAndKeepsOutsideO
   EXPECT_EQ(mismatches, 0);
 }
 
+// Copies skip the fields of classes that declare no reference; one held only inside a record
+// still counts as declared.
+class Anchored final : public ComponentOf<Anchored> {
+ public:
+  struct Mount {
+    float height = 0;
+    Ref<SceneObject> spot;
+    void VisitFields(FieldVisitor& v) {
+      v.Field("height", height);
+      v.Field("spot", spot);
+    }
+  };
+  Mount mount;
+  void VisitFields(FieldVisitor& v) override { v.Field("mount", mount); }
+};
+
+class Plain final : public ComponentOf<Plain> {
+ public:
+  int count = 0;
+  void VisitFields(FieldVisitor& v) override { v.Field("count", count); }
+};
+
+TEST_F(AssetsTest, AReferenceHeldOnlyInsideARecordIsPointedAtTheCopy) {
+  SceneObject& root = engine.CreateObject("Root");
+  SceneObject& spot = engine.CreateObject("Spot", &root.transform());
+  root.AddComponent<Anchored>().mount.spot = &spot;
+  root.AddComponent<Plain>().count = 4;
+  SceneObject& copy = engine.Instantiate(root);
+  EXPECT_EQ(copy.GetComponent<Anchored>()->mount.spot.Get(), &copy.transform().GetChild(0)->gameObject());
+  EXPECT_EQ(copy.GetComponent<Plain>()->count, 4);
+  EXPECT_TRUE(copy.GetComponent<Anchored>()->MayHoldReferences());
+  EXPECT_FALSE(copy.GetComponent<Plain>()->MayHoldReferences());
+}
+
 TEST_F(AssetsTest, TemplateInstancesTakePlacementAndOverrides) {
   SceneObject& world = engine.Instantiate(engine.resources().LoadTemplate("Levels/World0"));
   ASSERT_EQ(world.transform().childCount(), 3);
