@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/files/files.h"
+#include "platform/physics/physics.h"
 #include "platform/services/game_analytics.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
@@ -77,8 +78,10 @@ void GameManager::Awake() {
 
   if (UIManager* hud = UI()) hud->SwitchScreen(UIManager::Screen::MENU_PANEL);
   platform::GameAnalytics::Initialize();
-  // Hints and badges shown later in the level read no file when they appear.
+  // Hints and badges shown later in the level read no file when they appear, and people and
+  // crew joining the play later find their colliders ready.
   gameObject().engine().System<platform::UiSystem>().PreloadSprites();
+  platform::Physics::ReserveForScene();
 }
 
 int GameManager::CountLevelWorlds(const platform::Resources& resources) {

@@ -47,7 +47,9 @@ Engine::Engine(EngineSettings settings)
   RegisterPlatformComponents(registry_);
   owned_.reserve(256);
   objects_.reserve(256);
-  // A frame may destroy this many objects and components before its queues grow.
+  // A frame may wake, and destroy, this many behaviours, objects and components before its
+  // queues grow.
+  startQueue_.reserve(256);
   for (auto* queue : {&destroyQueue_, &spareDestroyQueue_}) queue->reserve(256);
   for (auto* queue : {&componentDestroyQueue_, &spareComponentQueue_}) queue->reserve(256);
 }

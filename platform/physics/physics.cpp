@@ -8,6 +8,8 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
   return Engine::Current().System<PhysicsWorld>().OverlapBox(center, halfExtents);
 }
 
+void Physics::ReserveForScene() { Engine::Current().System<PhysicsWorld>().ReserveForScene(); }
+
 void Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found) {
   Engine::Current().System<PhysicsWorld>().OverlapBox(center, halfExtents, found);
 }

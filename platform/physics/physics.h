@@ -17,6 +17,9 @@ struct Physics {
   static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents);
   /// The same into `found`, which keeps its memory from one query to the next.
   static void OverlapBox(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& found);
+  /// Makes ready now what every collider and body of the scene needs once it joins the world,
+  /// those on inactive objects included: waking them during play then allocates nothing.
+  static void ReserveForScene();
   /// World gravity, m/s². Default (0, −9.81, 0).
   static Vec3 gravity();
   static void SetGravity(const Vec3& gravity);

@@ -37,6 +37,7 @@ class BodyOwners {
     owners_.insert(it, {obj, body});
     return true;
   }
+  void Reserve(std::size_t count) { owners_.reserve(count); }
   void Erase(const SceneObject* obj) {
     auto it = LowerBound(obj);
     if (it != owners_.end() && it->first == obj) owners_.erase(it);
@@ -252,6 +253,37 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); }
+
+// A collider waiting to join gets a spare proxy of its shape, unless one is spare already (a
+// reload leaves the last level's), and every list a collider or body joins gets room for all.
+void PhysicsWorld::ReserveForScene() {
+  Impl& w = *impl_;
+  std::vector<bool> claimed(w.spare.size(), false);
+  std::size_t bodies = w.bodies.size();
+  for (SceneObject* obj : w.engine.objects()) {
+    for (const auto& c : obj->components()) {
+      if (ComponentAs<RigidBody>(c.get())) ++bodies;
+      auto* collider = ComponentAs<Collider>(c.get());
+      if (!collider || collider->proxy_) continue;
+      std::size_t i = 0;
+      while (i < w.spare.size() && (claimed[i] || !w.spare[i]->Fits(*collider))) ++i;
+      if (i < w.spare.size()) {
+        claimed[i] = true;
+      } else {
+        w.spare.push_back(std::make_unique<ColliderProxy>(*collider));
+        claimed.push_back(true);  // made for this collider
+      }
+    }
+  }
+  const std::size_t colliders = w.proxies.size() + w.spare.size();
+  w.proxies.reserve(colliders);
+  w.spare.reserve(colliders);
+  w.pairs.Reserve(colliders);
+  w.began.reserve(colliders);
+  w.pending.reserve(colliders);
+  w.bodies.reserve(bodies);
+  w.owners.Reserve(bodies);
+}
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.proxy_) return;

@@ -61,6 +61,8 @@ class PhysicsWorld final : public EngineSystem {
 
   /// Enabled colliders.
   std::size_t colliderCount() const;
+  /// See `Physics::ReserveForScene`.
+  void ReserveForScene();
 
   /// Called by colliders as they are enabled.
   void Add(Collider& collider);

@@ -82,6 +82,22 @@ bool FiniteBounds(const ColliderProxy& p) {
 
 void TriggerPairs::Add(ColliderProxy& proxy) { proxies_.push_back(&proxy); }
 
+void TriggerPairs::Reserve(std::size_t proxies) {
+  // A proxy reaches into a few cells (they are four typical colliders wide); one reaching into
+  // more than kUsualCells is rare enough to grow the lists when it comes.
+  constexpr std::size_t kUsualCells = 4;
+  proxies_.reserve(proxies);
+  isLarge_.reserve(proxies);
+  extents_.reserve(proxies);
+  large_.reserve(proxies);
+  fresh_.reserve(proxies);
+  cells_.reserve(kUsualCells * proxies);
+  gathered_.reserve(kUsualCells * proxies);
+  std::size_t buckets = 2;
+  while (buckets < 2 * kUsualCells * proxies) buckets *= 2;
+  buckets_.reserve(buckets + 1);
+}
+
 void TriggerPairs::Remove(ColliderProxy& proxy) {
   proxies_.erase(std::find(proxies_.begin(), proxies_.end(), &proxy));
   // A proxy made later at the same address must not inherit these overlaps.

@@ -25,6 +25,8 @@ class TriggerPairs {
   /// Finds the reporting pairs that overlap at the proxies' current poses and appends those
   /// that did not overlap at the last call, in creation order of their colliders.
   void Update(std::vector<ContactPair>& began);
+  /// Room for `proxies` proxies in the search's lists, so that steps allocate nothing.
+  void Reserve(std::size_t proxies);
   /// Within a pair, a side whose object carries this tag hears first; "" leaves it to the
   /// earlier-created collider.
   void SetFirstHearerTag(std::string tag) { firstHearerTag_ = std::move(tag); }

@@ -61,13 +61,15 @@ struct JsonLinesFile::Worker {
   }
 
   bool Write() {
-    if (!folderMade) {
-      std::error_code ignored;  // a folder that cannot be made shows up as a failed open below
-      std::filesystem::create_directories(folder, ignored);
-    }
     out.clear();
     out.open(path, std::ios::app | std::ios::binary);
-    folderMade = out.is_open();  // looked for again after an opening that failed
+    if (!out.is_open()) {
+      // The first batch, or the folder went away: make it and try once more.
+      std::error_code ignored;  // a folder that cannot be made shows up as a failed open below
+      std::filesystem::create_directories(folder, ignored);
+      out.clear();
+      out.open(path, std::ios::app | std::ios::binary);
+    }
     for (const std::string& line : batch) out << line << '\n';
     out.flush();
     const bool written = static_cast<bool>(out);
@@ -88,7 +90,6 @@ struct JsonLinesFile::Worker {
   std::vector<std::string> batch;
   std::array<char, 4096> buffer{};
   std::ofstream out;
-  bool folderMade = false;
   std::thread thread;  // last: starts once everything above is ready
 };
 

@@ -311,4 +311,45 @@ TEST_F(PhysicsBodies, CollidersComingAndGoingAllocateNothingOnceWarm) {
   EXPECT_GT(contacts, heardBefore);  // each coming back is heard again
 }
 
+// A pool's people first woken during play, as captures wake them: the scene's reservation made
+// their colliders ready, so the first waking is as free as any later one. They stand in pairs,
+// each touching its partner only.
+TEST_F(PhysicsBodies, CollidersWokenForTheFirstTimeAllocateNothingOnceTheSceneIsReserved) {
+  int contacts = 0;
+  std::vector<SceneObject*> sleepers;
+  for (int i = 0; i < 60; ++i) {
+    SceneObject& human = engine.CreateObject("human");
+    human.SetActive(false);
+    human.transform().SetPosition(Vec3(0.5f * static_cast<float>(i / 2) + 0.06f * static_cast<float>(i % 2), 0.2f, 0));
+    if (i % 4 < 2) {
+      auto& capsule = human.AddComponent<CapsuleCollider>();
+      capsule.SetRadius(0.05f);
+      capsule.SetHeight(0.3f);
+      capsule.SetIsTrigger(true);
+    } else {
+      auto& sphere = human.AddComponent<SphereCollider>();
+      sphere.SetRadius(0.05f);
+      sphere.SetIsTrigger(true);
+    }
+    human.AddComponent<RigidBody>().SetIsKinematic(true);
+    human.AddComponent<Tally>().count = &contacts;
+    sleepers.push_back(&human);
+  }
+  Step(2);
+  Physics::ReserveForScene();
+  {
+    testsupport::AllocationCounter again;
+    Physics::ReserveForScene();
+    EXPECT_LE(again.count(), 1u) << "a second reservation, as a reload makes, made spares again";
+  }
+  testsupport::AllocationCounter counter;
+  for (std::size_t i = 0; i < sleepers.size(); ++i) {
+    sleepers[i]->SetActive(true);
+    if (i % 10 == 9) Step();
+  }
+  Step(2);
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(contacts, 60);  // each one woken hears its partner
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+// Shipped levels played to their end by the built-in bot, headless, through the program's own
+// session: once a level has started, the parts of play listed here allocate nothing. The level's
+// start-up frame may reserve what play needs; nothing after it may reach the free store.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/phase_allocations.h"
+#include "app/play_phase.h"
+#include "app/session.h"
+#include "game/flow/game_manager.h"
+#include "platform/core/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr long kFrameLimit = 60 * 600;
+
+// The parts of a level held to no allocation at all.
+constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run};
+
+// Boards unlike each other: the first world (bars, a block, a spinner and an advanced tile), a
+// run through seven spinners, and a long board of 31 tiles with twelve enemy tiles.
+constexpr int kWorlds[] = {0, 7, 8};
+
+class ScenarioSteadyPlayAllocations : public ::testing::TestWithParam<int> {
+ protected:
+  ScenarioSteadyPlayAllocations() {
+    fs::create_directories(data_);
+    // The stored level picks the world the session plays.
+    std::ofstream(data_ / "gridswarmer.dat", std::ios::binary) << "{\"level\":" << GetParam() << '}';
+  }
+  ~ScenarioSteadyPlayAllocations() override { fs::remove_all(data_); }
+
+  // `--headless --bot --levels 1 --seed 1 --data-dir DATA`.
+  app::Options options() const {
+    app::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.levels = 1;
+    o.seed = 1;
+    o.dataDir = data_.string();
+    return o;
+  }
+
+  fs::path data_ =
+      fs::temp_directory_path() / ("gridswarmer-steadyallocs-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+};
+
+TEST_P(ScenarioSteadyPlayAllocations, TheBotsLevelAllocatesNothingOnceItHasStarted) {
+  const app::Options o = options();
+  app::Session session(o);
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  platform::Engine& engine = session.engine();
+  engine.LoadSceneNow(o.scene);
+  ASSERT_TRUE(game::GameManager::Instance);
+  ASSERT_EQ(game::GameManager::Instance->worldPath(), "Levels/World" + std::to_string(GetParam()));
+  engine.Tick(kFrame);  // the level's start-up
+
+  app::PhaseAllocations phases;
+  long frames = 1;
+  for (; !session.Finished(frames) && frames < kFrameLimit; ++frames) {
+    phases.BeginFrame();
+    engine.Tick(kFrame);
+    phases.EndFrame();
+  }
+  ASSERT_TRUE(session.Finished(frames)) << "the bot did not finish World" << GetParam() << " in " << kFrameLimit << " frames";
+
+  for (const app::PlayPhase phase : kSteadyPhases) {
+    const char* name = app::PlayPhaseName(phase);
+    EXPECT_GT(phases.frames(phase), 0) << "World" << GetParam() << " was never in the " << name;
+    EXPECT_EQ(phases.allocations(phase), 0u)
+        << "World" << GetParam() << ": " << phases.allocations(phase) << " allocations in the " << name << " over "
+        << phases.frames(phase) << " frames";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenarioBotLevels, ScenarioSteadyPlayAllocations, ::testing::ValuesIn(kWorlds),
+                         [](const auto& info) { return "World" + std::to_string(info.param); });
+
+}  // namespace
