@@ -48,6 +48,12 @@ class ReservingSolver final : public btSequentialImpulseConstraintSolver {
   }
 };
 
+class ReservingDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void Reserve(int manifolds) { m_manifoldsPtr.reserve(manifolds); }
+};
+
 class ReservingWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -61,6 +67,8 @@ class ReservingWorld final : public btDiscreteDynamicsWorld {
 // Bodies in contact at once, as the solver sees them: a shower of jewels on the deck.
 constexpr int kTouchingBodies = 64;
 constexpr int kContacts = 4 * kTouchingBodies;
+// Pairs of tree nodes the broadphase keeps on its stack while it walks its two trees.
+constexpr int kTreeWalkDepth = 1024;
 
 void RecordWritten(ColliderProxy& p) {
   const Transform& t = p.collider->transform();
@@ -72,7 +80,7 @@ void RecordWritten(ColliderProxy& p) {
 
 BodyDynamics::BodyDynamics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<ReservingDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<ReservingSolver>()),
       world_(std::make_unique<ReservingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
@@ -84,6 +92,8 @@ BodyDynamics::~BodyDynamics() = default;
 void BodyDynamics::Reserve(std::size_t colliders) {
   static_cast<ReservingWorld&>(*world_).Reserve(static_cast<int>(colliders));
   static_cast<ReservingSolver&>(*solver_).Reserve(kTouchingBodies, kContacts);
+  static_cast<ReservingDispatcher&>(*dispatcher_).Reserve(static_cast<int>(colliders));
+  for (btDbvt& tree : broadphase_->m_sets) tree.m_stkStack.reserve(kTreeWalkDepth);
 }
 
 Vec3 BodyDynamics::gravity() const { return FromBullet(world_->getGravity()); }
