@@ -7,7 +7,7 @@ namespace app {
 enum class PlayPhase { Menu, Run, Fight, Merge, Ended };
 inline constexpr int kPlayPhaseCount = 5;
 
-/// From the game manager's status and mode.
+/// From the game manager's status and mode, and whether the level is over.
 PlayPhase CurrentPlayPhase();
 /// "menu", "run", "fight", "merge", "ended".
 const char* PlayPhaseName(PlayPhase phase);

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -188,7 +188,10 @@ class Engine {
   /// The engine's system of type S, made on first use with `S(Engine&)`.
   template <class S>
   S& System() {
-    const std::type_index key(typeid(S));
+    // By the type record's address: `==` on type records compares their names on every miss,
+    // and components ask for their system each time they are switched on or off. The whole
+    // program is linked as one, which keeps a single record per class.
+    const std::type_info* key = &typeid(S);
     for (auto& [type, system] : systems_) {
       if (type == key) return static_cast<S&>(*system);
     }
@@ -270,7 +273,7 @@ class Engine {
 
   std::deque<std::function<void()>> hooks_[kPhaseCount];  // a deque: hooks may be added while a phase runs
   Engine* previous_ = nullptr;
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineSystem>>> systems_;
 };
 
 // Short forms for game code; all act on the current engine.

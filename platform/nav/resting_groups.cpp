@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ constexpr float kReachSlack = 1e-3f;
 
 // Column-major, so that the cells of one column sit together in key order.
 std::int64_t CellKey(std::int64_t x, std::int64_t z) { return x * (std::int64_t{1} << 32) + z; }
+
+// The diagonal of a square cell, over its side, rounded up.
+constexpr float kDiagonal = 1.4143f;
 
 // Far or broken positions are kept out of the grid (their cell would not fit its key); an
 // agent there never rests.
@@ -87,6 +91,7 @@ void RestingGroups::Reserve(int capacity) {
   restless_.reserve(n);
   lastGroup_.reserve(n);
   cells_.reserve(n);
+  runs_.reserve(n);
 }
 
 const std::vector<bool>& RestingGroups::Find(dtCrowd& crowd) {
@@ -194,46 +199,84 @@ void RestingGroups::ForgetAll() {
 }
 
 // Links every two agents within query range of one another (the larger range of the two),
-// through a grid of cells as wide as the largest range: only the cells around an agent's own
-// can hold anyone in reach. Cells are sorted column by column, so each agent looks forward at
-// the rest of its own cell and the one above it, then at the three cells of the next column.
+// through a grid of cells half as wide as the largest range: only the cells within two of an
+// agent's own can hold anyone in reach. Cells are sorted column by column, so each cell looks
+// forward at the two above it in its column, then at five cells in each of the next two columns.
+//
+// When the ranges are alike (the shortest at least 0.71 of the longest), everyone in a cell is
+// in reach of everyone else there: the cell is linked whole, and two cells already in one group
+// are passed over, which keeps a crowd packed into few cells from costing every pair in them.
 void RestingGroups::FormGroups() {
   const int n = static_cast<int>(agents_.size());
   parent_.resize(n);
   size_.assign(n, 1);
   for (int i = 0; i < n; ++i) parent_[i] = i;
-  float cell = 0;
-  for (const auto& [i, ag] : active_) cell = std::max(cell, ag->params.collisionQueryRange);
-  cell += kReachSlack;
+  float least = std::numeric_limits<float>::max(), most = 0;
+  for (const auto& [i, ag] : active_) {
+    least = std::min(least, ag->params.collisionQueryRange + kReachSlack);
+    most = std::max(most, ag->params.collisionQueryRange + kReachSlack);
+  }
+  const float cell = std::max(most / 2, kReachSlack);
+  const bool wholeCells = cell * kDiagonal <= least;
   cells_.clear();
   for (const auto& [i, ag] : active_) {
     if (!Placeable(*ag)) continue;
     const auto cx = static_cast<std::int64_t>(std::floor(ag->npos[0] / cell));
     const auto cz = static_cast<std::int64_t>(std::floor(ag->npos[2] / cell));
-    cells_.push_back({CellKey(cx, cz), cx, cz, ag, i});
+    const float reach = ag->params.collisionQueryRange + kReachSlack;
+    cells_.push_back({CellKey(cx, cz), cx, cz, ag->npos[0], ag->npos[2], reach, i});
   }
   std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
-  const auto link = [this](const Cell& a, const Cell& b) {
-    const float reach = std::max(a.agent->params.collisionQueryRange, b.agent->params.collisionQueryRange) + kReachSlack;
-    const float dx = a.agent->npos[0] - b.agent->npos[0];
-    const float dz = a.agent->npos[2] - b.agent->npos[2];
-    if (dx * dx + dz * dz > reach * reach) return;
-    const int ra = Root(a.index);
-    const int rb = Root(b.index);
-    if (ra == rb) return;
-    const int big = size_[ra] >= size_[rb] ? ra : rb;
-    const int small = big == ra ? rb : ra;
-    parent_[small] = big;
-    size_[big] += size_[small];
-  };
-  for (auto a = cells_.begin(); a != cells_.end(); ++a) {
-    const std::int64_t above = CellKey(a->cx, a->cz + 1);
-    for (auto b = a + 1; b != cells_.end() && b->key <= above; ++b) link(*a, *b);
-    const std::int64_t first = CellKey(a->cx + 1, a->cz - 1);
-    const std::int64_t last = CellKey(a->cx + 1, a->cz + 1);
-    auto b = std::lower_bound(a + 1, cells_.end(), first, [](const Cell& c, std::int64_t key) { return c.key < key; });
-    for (; b != cells_.end() && b->key <= last; ++b) link(*a, *b);
+  runs_.clear();
+  for (std::size_t c = 0; c < cells_.size(); ++c) {
+    if (c == 0 || cells_[c].key != cells_[c - 1].key) runs_.push_back({cells_[c].key, c, c});
+    runs_.back().end = c + 1;
   }
+  for (auto run = runs_.begin(); run != runs_.end(); ++run) {
+    const Cell& first = cells_[run->begin];
+    if (wholeCells) {
+      for (std::size_t c = run->begin + 1; c < run->end; ++c) Join(first.index, cells_[c].index);
+    } else {
+      for (std::size_t a = run->begin; a < run->end; ++a) {
+        for (std::size_t b = a + 1; b < run->end; ++b) Link(cells_[a], cells_[b]);
+      }
+    }
+    const auto linkRuns = [&](std::int64_t from, std::int64_t to) {
+      auto other = std::lower_bound(run + 1, runs_.end(), from, [](const Run& r, std::int64_t key) { return r.key < key; });
+      for (; other != runs_.end() && other->key <= to; ++other) LinkRuns(*run, *other, wholeCells);
+    };
+    linkRuns(CellKey(first.cx, first.cz + 1), CellKey(first.cx, first.cz + 2));
+    for (std::int64_t dx = 1; dx <= 2; ++dx) linkRuns(CellKey(first.cx + dx, first.cz - 2), CellKey(first.cx + dx, first.cz + 2));
+  }
+}
+
+// Two whole cells need one link between them, and none once they are in one group.
+void RestingGroups::LinkRuns(const Run& a, const Run& b, bool whole) {
+  if (whole && Root(cells_[a.begin].index) == Root(cells_[b.begin].index)) return;
+  for (std::size_t i = a.begin; i < a.end; ++i) {
+    for (std::size_t j = b.begin; j < b.end; ++j) {
+      if (Link(cells_[i], cells_[j]) && whole) return;
+    }
+  }
+}
+
+bool RestingGroups::Link(const Cell& a, const Cell& b) {
+  const float reach = std::max(a.reach, b.reach);
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  if (dx * dx + dz * dz > reach * reach) return false;
+  Join(a.index, b.index);
+  return true;
+}
+
+void RestingGroups::Join(int a, int b) {
+  const int ra = Root(a);
+  const int rb = Root(b);
+  if (ra == rb) return;
+  const int big = size_[ra] >= size_[rb] ? ra : rb;
+  const int small = big == ra ? rb : ra;
+  parent_[small] = big;
+  size_[big] += size_[small];
 }
 
 int RestingGroups::Root(int index) {

@@ -61,19 +61,31 @@ class RestingGroups {
     int groupSize = 0;
   };
 
+  // The agents of one cell, `cells_[begin]` up to `cells_[end]`.
+  struct Run {
+    std::int64_t key;
+    std::size_t begin, end;
+  };
+
   const std::vector<bool>& Find(dtCrowd& crowd);
   void Settle(dtCrowd& crowd);
   void Record();
   void FormGroups();
-  int Root(int index);
 
+  // An agent in the grid, with what linking reads of it at hand.
   struct Cell {
     std::int64_t key;
     std::int64_t cx, cz;
-    const dtCrowdAgent* agent;
+    float x, z;
+    float reach;  // its query range and the slack
     int index;
   };
   static constexpr int kUnseen = -2;
+
+  void LinkRuns(const Run& a, const Run& b, bool whole);
+  bool Link(const Cell& a, const Cell& b);
+  void Join(int a, int b);
+  int Root(int index);
 
   std::vector<AgentRecord> agents_;                          // by crowd index
   std::vector<std::pair<int, const dtCrowdAgent*>> active_;  // this step's agents
@@ -84,6 +96,7 @@ class RestingGroups {
   std::vector<bool> restless_;
   std::vector<int> lastGroup_;
   std::vector<Cell> cells_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace platform

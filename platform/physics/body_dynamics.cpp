@@ -100,8 +100,12 @@ void BodyDynamics::Leave(ColliderProxy& p) {
   p.mode = ColliderProxy::Mode::QueryOnly;
 }
 
+void BodyDynamics::MakeBody(ColliderProxy& p) {
+  p.simBody = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, p.shape.get()));
+}
+
 void BodyDynamics::Enter(ColliderProxy& p, ColliderProxy::Mode mode) {
-  if (!p.simBody) p.simBody = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, p.shape.get()));
+  if (!p.simBody) MakeBody(p);
   btRigidBody& body = *p.simBody;
   body.setCollisionShape(p.shape.get());
   body.setWorldTransform(p.pose);

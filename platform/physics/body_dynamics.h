@@ -26,6 +26,9 @@ class BodyDynamics {
   /// its shape or its body's mass changed, moved there otherwise (a teleport for a dynamic
   /// body). Leaving a dynamic mode hands the body's motion back to the RigidBody.
   void Apply(ColliderProxy& proxy, ColliderProxy::Mode mode, bool shapeChanged);
+  /// Gives the proxy its simulation body, out of the simulation: made when the proxy first
+  /// enters it, or ahead of that for a stocked proxy.
+  static void MakeBody(ColliderProxy& proxy);
   /// True if the game moved a dynamic body's transform since the body last wrote it.
   static bool MovedByGame(const ColliderProxy& proxy);
   /// Applies the pending forces, drag and spin caps, advances the dynamic bodies one step and

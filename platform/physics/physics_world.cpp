@@ -270,7 +270,10 @@ void PhysicsWorld::ReserveForScene() {
       if (i < w.spare.size()) {
         claimed[i] = true;
       } else {
-        w.spare.push_back(std::make_unique<ColliderProxy>(*collider));
+        auto proxy = std::make_unique<ColliderProxy>(*collider);
+        // A body's simulation body too: a pooled jewel thrown in the fight is simulated at once.
+        if (collider->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+        w.spare.push_back(std::move(proxy));
         claimed.push_back(true);  // made for this collider
       }
     }

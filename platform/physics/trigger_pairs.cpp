@@ -57,13 +57,15 @@ constexpr std::uint64_t kMostCells = 64;
 // Flat or point-like colliders must not make the cells vanishingly small.
 constexpr float kLeastCellSize = 0.01f;
 
-std::uint64_t CellIndex(btScalar v, float origin, float size) {
-  const float c = std::floor((v - origin) / size);
-  if (!(c > 0)) return 0;
+// `inverse` is one over the cell size. Truncation stands for floor, since every value below 1
+// goes to the first cell.
+std::uint64_t CellIndex(btScalar v, float origin, float inverse) {
+  const float c = (v - origin) * inverse;
+  if (!(c >= 1)) return 0;
   return c >= static_cast<float>(kLastCell) ? kLastCell : static_cast<std::uint64_t>(c);
 }
 
-std::uint64_t CellKey(const std::uint64_t (&c)[3]) { return c[0] << (2 * kCellBits) | c[1] << kCellBits | c[2]; }
+std::uint64_t CellKey(std::uint64_t u, std::uint64_t v) { return u << kCellBits | v; }
 
 std::size_t Bucket(std::uint64_t cell, int bits) {
   return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits));
@@ -106,17 +108,36 @@ void TriggerPairs::LayGrid() {
   cells_.clear();
   large_.clear();
   isLarge_.assign(proxies_.size(), false);
-  float spread[3] = {0, 0, 0};
-  // Cells twice a typical collider's size on each axis: most colliders reach into a few cells,
-  // and a cell holds a few colliders however many there are and however they bunch.
-  for (int axis = 0; axis < 3; ++axis) {
+  // Broken bounds go with the large ones, tested against everything, and size no cells.
+  float low[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, high[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  bool anyFinite = false;
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const ColliderProxy& p = *proxies_[i];
+    if (!FiniteBounds(p)) {
+      isLarge_[i] = true;
+      continue;
+    }
+    anyFinite = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], p.aabbMin[axis]);
+      high[axis] = std::max(high[axis], p.aabbMin[axis]);
+    }
+  }
+  // Play happens on a plane: cells split the two axes the colliders spread over most and
+  // span the third, which would only make more cells to look through.
+  float spread[3];
+  for (int axis = 0; axis < 3; ++axis) spread[axis] = anyFinite ? high[axis] - low[axis] : 0;
+  const int flat = spread[0] <= spread[1] && spread[0] <= spread[2] ? 0 : (spread[1] <= spread[2] ? 1 : 2);
+  axes_[0] = flat == 0 ? 1 : 0;
+  axes_[1] = flat == 2 ? 1 : 2;
+  // Cells four times a typical collider's size: most colliders reach into a cell or two, and a
+  // cell holds a few colliders however many there are and however they bunch.
+  for (int k = 0; k < 2; ++k) {
+    const int axis = axes_[k];
+    origin_[k] = anyFinite ? low[axis] : 0;
     extents_.clear();
-    float low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
-    for (const ColliderProxy* p : proxies_) {
-      if (!FiniteBounds(*p)) continue;
-      extents_.push_back(p->aabbMax[axis] - p->aabbMin[axis]);
-      low = std::min(low, p->aabbMin[axis]);
-      high = std::max(high, p->aabbMin[axis]);
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      if (!isLarge_[i]) extents_.push_back(proxies_[i]->aabbMax[axis] - proxies_[i]->aabbMin[axis]);
     }
     float typical = 0;
     if (!extents_.empty()) {
@@ -124,36 +145,28 @@ void TriggerPairs::LayGrid() {
       std::nth_element(extents_.begin(), middle, extents_.end());
       typical = *middle;
     }
-    origin_[axis] = extents_.empty() ? 0 : low;
-    cellSize_[axis] = std::max(4 * typical, kLeastCellSize);
-    spread[axis] = extents_.empty() ? 0 : high - low;
+    inverseCell_[k] = 1 / std::max(4 * typical, kLeastCellSize);
   }
-  // Play happens on a plane: cells split the two axes the colliders spread over most and
-  // span the third, which would only make more cells to look through.
-  const int flat = spread[0] <= spread[1] && spread[0] <= spread[2] ? 0 : (spread[1] <= spread[2] ? 1 : 2);
-  cellSize_[flat] = BT_LARGE_FLOAT;
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-    const ColliderProxy& p = *proxies_[i];
-    std::uint64_t lo[3] = {}, hi[3] = {}, count = 1;
-    const bool finite = FiniteBounds(p);
-    for (int axis = 0; finite && axis < 3; ++axis) {
-      lo[axis] = CellIndex(p.aabbMin[axis], origin_[axis], cellSize_[axis]);
-      hi[axis] = CellIndex(p.aabbMax[axis], origin_[axis], cellSize_[axis]);
-      count *= hi[axis] - lo[axis] + 1;
-      count = std::min(count, kMostCells + 1);
+    if (isLarge_[i]) {
+      large_.push_back(i);
+      continue;
     }
-    if (!finite || count > kMostCells) {
+    const ColliderProxy& p = *proxies_[i];
+    std::uint64_t lo[2], hi[2];
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = CellIndex(p.aabbMin[axes_[k]], origin_[k], inverseCell_[k]);
+      hi[k] = CellIndex(p.aabbMax[axes_[k]], origin_[k], inverseCell_[k]);
+    }
+    if ((hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) > kMostCells) {
       isLarge_[i] = true;
       large_.push_back(i);
       continue;
     }
-    std::uint64_t c[3];
-    for (c[0] = lo[0]; c[0] <= hi[0]; ++c[0]) {
-      for (c[1] = lo[1]; c[1] <= hi[1]; ++c[1]) {
-        for (c[2] = lo[2]; c[2] <= hi[2]; ++c[2]) {
-          cells_.push_back(
-              {CellKey(c), {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()}, {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()}, i});
-        }
+    for (std::uint64_t u = lo[0]; u <= hi[0]; ++u) {
+      for (std::uint64_t v = lo[1]; v <= hi[1]; ++v) {
+        cells_.push_back(
+            {CellKey(u, v), {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()}, {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()}, i});
       }
     }
   }
@@ -164,7 +177,7 @@ void TriggerPairs::LayGrid() {
 // the entries: a bucket holds one cell's entries, rarely two cells'.
 void TriggerPairs::GatherCells() {
   bucketBits_ = 1;
-  while ((std::size_t{1} << bucketBits_) < 2 * cells_.size()) ++bucketBits_;
+  while ((std::size_t{1} << bucketBits_) < cells_.size()) ++bucketBits_;
   const std::size_t count = std::size_t{1} << bucketBits_;
   buckets_.assign(count + 1, 0);
   for (const CellEntry& e : cells_) ++buckets_[Bucket(e.cell, bucketBits_) + 1];
@@ -193,11 +206,11 @@ void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
       if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
       // of the space their bounds share.
-      std::uint64_t corner[3];
-      for (int axis = 0; axis < 3; ++axis) {
-        corner[axis] = CellIndex(std::max(a.min[axis], b.min[axis]), origin_[axis], cellSize_[axis]);
+      std::uint64_t corner[2];
+      for (int k = 0; k < 2; ++k) {
+        corner[k] = CellIndex(std::max(a.min[axes_[k]], b.min[axes_[k]]), origin_[k], inverseCell_[k]);
       }
-      if (CellKey(corner) == a.cell) Test(*proxies_[a.proxy], *proxies_[b.proxy]);
+      if (CellKey(corner[0], corner[1]) == a.cell) Test(*proxies_[a.proxy], *proxies_[b.proxy]);
     }
   }
 }
@@ -231,8 +244,10 @@ void TriggerPairs::CollectBegun() {
 void TriggerPairs::Update(std::vector<ContactPair>& began) {
   for (ColliderProxy* p : proxies_) p->metNow.clear();
   LayGrid();
-  for (std::size_t b = 0; b + 1 < buckets_.size(); ++b) {
-    if (buckets_[b + 1] - buckets_[b] > 1) TestBucket(buckets_[b], buckets_[b + 1]);
+  for (std::size_t begin = 0; begin < gathered_.size();) {
+    const std::size_t end = buckets_[Bucket(gathered_[begin].cell, bucketBits_) + 1];
+    TestBucket(begin, end);
+    begin = end;
   }
   TestLarge();
   CollectBegun();

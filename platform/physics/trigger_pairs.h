@@ -63,8 +63,9 @@ class TriggerPairs {
   // The uniform grid of this step: cell edges, and the cells each proxy's bounds reach into,
   // gathered by a hash of the cell into buckets (`buckets_[b]` up to `buckets_[b + 1]` of
   // `gathered_`). Proxies reaching into too many cells are kept apart in `large_`.
-  float origin_[3] = {0, 0, 0};
-  float cellSize_[3] = {1, 1, 1};
+  int axes_[2] = {0, 2};  // the axes the cells split; they span the third
+  float origin_[2] = {0, 0};
+  float inverseCell_[2] = {1, 1};  // one over the cells' size
   std::vector<CellEntry> cells_;
   std::vector<CellEntry> gathered_;
   std::vector<std::uint32_t> buckets_;

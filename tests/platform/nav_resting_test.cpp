@@ -60,9 +60,9 @@ class TwinCrowds : public ::testing::Test {
     for (auto* crowd : {whole.get(), skipping.get()}) ASSERT_TRUE(crowd->init(kCapacity, 0.5f, mesh.get()));
   }
 
-  int Add(float x, float z) {
+  int Add(float x, float z, float radius = 0.18f) {
     dtCrowdAgentParams p{};
-    p.radius = 0.18f;
+    p.radius = radius;
     p.height = 1.1f;
     p.maxAcceleration = 20;
     p.maxSpeed = 4;
@@ -154,6 +154,19 @@ class TwinCrowds : public ::testing::Test {
     return true;
   }
 
+  // Two seconds for everyone to settle, then `walker` walks to (x, z) and stops there; some
+  // must rest before it sets off and after it stops.
+  void SettleThenWalkThrough(int walker, float x, float z) {
+    ASSERT_TRUE(Run(120));
+    const int settledLeftOut = leftOut;
+    EXPECT_GT(settledLeftOut, 0) << "nobody rested while nothing moved";
+    Send(walker, x, z);
+    ASSERT_TRUE(Run(240));
+    Stop(walker);
+    ASSERT_TRUE(Run(120));
+    EXPECT_GT(leftOut, settledLeftOut) << "nobody rested once the walker had stopped";
+  }
+
   std::unique_ptr<dtNavMesh, FreeMesh> mesh{dtAllocNavMesh()};
   std::unique_ptr<dtNavMeshQuery, FreeQuery> query{dtAllocNavMeshQuery()};
   std::unique_ptr<dtCrowd, FreeCrowd> whole{dtAllocCrowd()};
@@ -178,17 +191,8 @@ TEST_F(TwinCrowds, GroupsSettleRestAndWakeExactlyAsAWholeStepWould) {
   // at rest from the start.
   for (int i = 0; i < 12; ++i) Add(-0.45f + 0.3f * static_cast<float>(i % 4), -0.3f + 0.3f * static_cast<float>(i / 4));
   for (int i = 0; i < 6; ++i) Add(6 + 0.5f * static_cast<float>(i % 3), 0.5f * static_cast<float>(i / 3));
-  const int walker = Add(-8, 0.05f);
-  ASSERT_TRUE(Run(120));
-  const int settledLeftOut = leftOut;
-  EXPECT_GT(settledLeftOut, 0) << "nobody rested while nothing moved";
-
   // The walker goes through the block and stops short of the loose group.
-  Send(walker, 4.5f, 0.05f);
-  ASSERT_TRUE(Run(240));
-  Stop(walker);
-  ASSERT_TRUE(Run(120));
-  EXPECT_GT(leftOut, settledLeftOut) << "nobody rested once the walker had stopped";
+  SettleThenWalkThrough(Add(-8, 0.05f), 4.5f, 0.05f);
 }
 
 TEST_F(PackedTwinCrowds, AFloorPackedTenToASquareUnitComesToRestCloseToWhereDetourAloneWouldStandIt) {
@@ -215,6 +219,14 @@ TEST_F(PackedTwinCrowds, AFloorPackedTenToASquareUnitComesToRestCloseToWhereDeto
   float apart = 0;
   for (int i = 0; i < kPacked; ++i) apart = std::max(apart, dtVdist(whole->getAgent(i)->npos, plain->getAgent(i)->npos));
   EXPECT_LT(apart, 0.01f) << "held that far from where the pushes would have them";
+}
+
+TEST_F(TwinCrowds, AgentsOfUnlikeSizesRestAndWakeExactlyAsAWholeStepWould) {
+  // Small agents packed round two wide ones, whose reach is far longer than theirs.
+  for (int i = 0; i < 16; ++i) Add(-0.6f + 0.4f * static_cast<float>(i % 4), -0.6f + 0.4f * static_cast<float>(i / 4));
+  Add(0.1f, 0.1f, 0.45f);
+  Add(2.5f, 0, 0.45f);
+  SettleThenWalkThrough(Add(-8, 0.2f), 6, 0.2f);
 }
 
 TEST_F(TwinCrowds, AGroupThatLosesOrGainsAMemberIsSteppedAgain) {
