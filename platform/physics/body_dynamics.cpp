@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 
@@ -32,6 +34,34 @@ void CapSpin(btRigidBody& body, float maxSpin) {
   if (spin > maxSpin) body.setAngularVelocity(body.getAngularVelocity() * (maxSpin / spin));
 }
 
+// Bullet keeps its work lists between steps and grows them to the most it has held; these two
+// can size them ahead, before play.
+class ReservingSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  void Reserve(int bodies, int contacts) {
+    m_tmpSolverBodyPool.reserve(bodies);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    // Two friction directions a contact.
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+    m_orderFrictionConstraintPool.reserve(2 * contacts);
+  }
+};
+
+class ReservingWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void Reserve(int objects) {
+    m_collisionObjects.reserve(objects);
+    m_nonStaticRigidBodies.reserve(objects);
+    getSimulationIslandManager()->getUnionFind().allocate(objects);
+  }
+};
+
+// Bodies in contact at once, as the solver sees them: a shower of jewels on the deck.
+constexpr int kTouchingBodies = 64;
+constexpr int kContacts = 4 * kTouchingBodies;
+
 void RecordWritten(ColliderProxy& p) {
   const Transform& t = p.collider->transform();
   p.writtenPosition = t.position();
@@ -44,12 +74,17 @@ BodyDynamics::BodyDynamics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
+      solver_(std::make_unique<ReservingSolver>()),
+      world_(std::make_unique<ReservingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -9.81f, 0));
 }
 
 BodyDynamics::~BodyDynamics() = default;
+
+void BodyDynamics::Reserve(std::size_t colliders) {
+  static_cast<ReservingWorld&>(*world_).Reserve(static_cast<int>(colliders));
+  static_cast<ReservingSolver&>(*solver_).Reserve(kTouchingBodies, kContacts);
+}
 
 Vec3 BodyDynamics::gravity() const { return FromBullet(world_->getGravity()); }
 

@@ -18,6 +18,10 @@ class BodyDynamics {
   BodyDynamics(const BodyDynamics&) = delete;
   BodyDynamics& operator=(const BodyDynamics&) = delete;
 
+  /// Sizes Bullet's lists for `colliders` colliders in the simulation at once and for a pile of
+  /// thrown bodies on the ground, so a level's play does not grow them.
+  void Reserve(std::size_t colliders);
+
   /// World gravity, m/s².
   Vec3 gravity() const;
   void SetGravity(const Vec3& gravity);

@@ -1,11 +1,13 @@
 #include "platform/physics/bullet_blocks.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <array>
 #include <cstddef>
 #include <mutex>
 #include <new>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 namespace platform {
 
@@ -13,16 +15,23 @@ namespace {
 
 class BulletBlocks {
  public:
-  BulletBlocks() {
-    // Bullet's proxies and tree nodes, with its alignment padding, take the two smallest sizes.
-    for (std::size_t c = 0; c < kStockedClasses; ++c) {
-      for (int i = 0; i < kStock; ++i) PushFree(c, static_cast<Block*>(::operator new(BlockBytes(c))));
-    }
+  /// The free list a request of `size` bytes is served from (1 .. kClasses), 0 for none.
+  static std::size_t ClassOf(std::size_t size) {
+    const std::size_t c = (size + kGranule - 1) / kGranule;
+    return c > kClasses ? 0 : c;
+  }
+
+  /// Makes blocks for `size`-byte requests until `count` of them have been made in all.
+  void Reserve(std::size_t size, std::size_t count) {
+    const std::size_t c = ClassOf(size);
+    if (c == 0) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (; made_[c - 1] < count; ++made_[c - 1]) PushFree(c - 1, static_cast<Block*>(::operator new(BlockBytes(c - 1))));
   }
 
   void* Allocate(std::size_t size) {
-    const std::size_t c = (size + kGranule - 1) / kGranule;  // 1 .. kClasses are recycled
-    if (c == 0 || c > kClasses) {
+    const std::size_t c = ClassOf(size);
+    if (c == 0) {
       auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size));
       block->sizeClass = 0;
       return Payload(block);
@@ -33,6 +42,7 @@ class BulletBlocks {
       free_[c - 1] = block->next;
     } else {
       block = static_cast<Block*>(::operator new(BlockBytes(c - 1)));
+      ++made_[c - 1];
     }
     block->sizeClass = c;
     return Payload(block);
@@ -52,8 +62,6 @@ class BulletBlocks {
  private:
   static constexpr std::size_t kGranule = 64;
   static constexpr std::size_t kClasses = 8;
-  static constexpr std::size_t kStockedClasses = 2;
-  static constexpr int kStock = 256;
 
   // The header keeps the payload as aligned as operator new's own blocks.
   struct alignas(std::max_align_t) Block {
@@ -71,7 +79,12 @@ class BulletBlocks {
 
   std::mutex mutex_;  // engines on other threads (tests) share Bullet's one allocator
   std::array<Block*, kClasses> free_{};
+  std::array<std::size_t, kClasses> made_{};  // blocks of each size on the free store, in use or free
 };
+
+// What Bullet adds to a request for its own alignment (btAlignedAllocDefault: 16 bytes, and a
+// pointer back to the start).
+constexpr std::size_t kBulletPadding = sizeof(void*) + 16 - 1;
 
 // Never destroyed: Bullet objects of static lifetime may free blocks during exit.
 BulletBlocks& Blocks() {
@@ -80,6 +93,15 @@ BulletBlocks& Blocks() {
 }
 
 }  // namespace
+
+void ReserveBulletBlocks(std::size_t bodies) {
+  RouteBulletAllocations();
+  const std::size_t proxy = sizeof(btDbvtProxy) + kBulletPadding;
+  const std::size_t node = sizeof(btDbvtNode) + kBulletPadding;
+  const bool shared = BulletBlocks::ClassOf(proxy) == BulletBlocks::ClassOf(node);
+  Blocks().Reserve(proxy, shared ? 2 * bodies : bodies);
+  if (!shared) Blocks().Reserve(node, bodies);
+}
 
 void RouteBulletAllocations() {
   static const bool routed = [] {

@@ -286,6 +286,9 @@ void PhysicsWorld::ReserveForScene() {
   w.pending.reserve(colliders);
   w.bodies.reserve(bodies);
   w.owners.Reserve(bodies);
+  // Any collider may come to be simulated, as a solid or a body.
+  ReserveBulletBlocks(colliders);
+  w.dynamics.Reserve(colliders);
 }
 
 void PhysicsWorld::Add(Collider& collider) {
