@@ -52,7 +52,9 @@ void Tile::Init() {
   transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + 2 * MostHumans() + 8);
 }
 
-std::size_t Tile::MostHumans() const { return humans.size() + static_cast<std::size_t>(std::max(0, noOfHumans * powerX - noOfHumans)); }
+std::size_t Tile::MostHumans() const {
+  return humans.size() + static_cast<std::size_t>(std::max(0, noOfHumans * powerX - noOfHumans));
+}
 
 namespace {
 void Show(const platform::Ref<SceneObject>& obj, bool visible) {

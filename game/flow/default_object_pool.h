@@ -14,8 +14,8 @@ inline constexpr int kMaxPoolCapacity = 2000;
 /// Its own object is the parent of every waiting copy.
 class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> {
  public:
-  int poolCapacity = 0;                                    ///< copies made by each InitPool
-  platform::Template objectToPool;                         ///< the template copied
+  int poolCapacity = 0;                                             ///< copies made by each InitPool
+  platform::Template objectToPool;                                  ///< the template copied
   platform::RingQueue<platform::Ref<platform::SceneObject>> queue;  ///< waiting copies, oldest first
 
   /// Makes `poolCapacity` more inactive copies, waiting in the pool.

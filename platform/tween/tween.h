@@ -7,7 +7,6 @@
 ///
 /// A handle belongs to the engine whose runner made it; do not keep it past that engine.
 
-
 #include "platform/tween/tween_runner.h"
 
 namespace platform {

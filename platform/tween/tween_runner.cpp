@@ -170,8 +170,8 @@ TweenId TweenRunner::StartFloat(const char* op, Object& target, FloatAccess acce
   return {slot, r.generation};
 }
 
-TweenId TweenRunner::StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end,
-                                float duration, Object* target) {
+TweenId TweenRunner::StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end, float duration,
+                                Object* target) {
   RequireSeconds(op, "duration", duration);
   RequireFinite(op, "the end value", Vec4(end));
   if (!getter || !setter) Fail(op, "needs both a getter and a setter");

@@ -54,8 +54,7 @@ class TweenRunner final : public EngineSystem {
   /// A float property of `target` from its value at the start to `end`.
   TweenId StartFloat(const char* op, Object& target, FloatAccess access, float end, float duration);
   /// A float read by `getter` and written by `setter`; `target`, if given, ties its lifetime.
-  TweenId StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end, float duration,
-                     Object* target);
+  TweenId StartFloat(const char* op, TweenGetter getter, TweenSetter setter, float end, float duration, Object* target);
   /// A transform's position or scale from its value at the start to `end`.
   TweenId StartVector(const char* op, Transform& target, TransformChannel channel, const Vec3& end, float duration);
   /// Like StartVector, along `jumps` hops that rise `height` above the straight path (along y).

@@ -9,7 +9,6 @@
 /// jump and look-at tweens work in world space, Local* ones in the parent's space; scale tweens
 /// change the local scale.
 
-
 #include "platform/core/transform.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_targets.h"

@@ -76,9 +76,8 @@ TEST_P(ScenarioSteadyPlayAllocations, TheBotsLevelAllocatesNothingOnceItHasStart
   for (const app::PlayPhase phase : kSteadyPhases) {
     const char* name = app::PlayPhaseName(phase);
     EXPECT_GT(phases.frames(phase), 0) << "World" << GetParam() << " was never in the " << name;
-    EXPECT_EQ(phases.allocations(phase), 0u)
-        << "World" << GetParam() << ": " << phases.allocations(phase) << " allocations in the " << name << " over "
-        << phases.frames(phase) << " frames";
+    EXPECT_EQ(phases.allocations(phase), 0u) << "World" << GetParam() << ": " << phases.allocations(phase)
+                                             << " allocations in the " << name << " over " << phases.frames(phase) << " frames";
   }
 }
 
