@@ -1,5 +1,7 @@
 #include "game/flow/particle_object_pool.h"
 
+#include <algorithm>
+
 namespace game {
 
 using platform::Rgba;
@@ -20,6 +22,8 @@ void PooledParticle::Update() {
 void ParticleObjectPool::Refill() {
   if (!cubePrefab) return;
   const int n = capacity - static_cast<int>(pool.size());
+  // Every effect can come back without the queue growing.
+  pool.reserve(pool.size() + static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) {
     platform::SceneObject& copy = gameObject().engine().Instantiate(cubePrefab);
     auto* effect = copy.GetComponent<PooledParticle>();

@@ -1,11 +1,10 @@
 #pragma once
 /// A fixed stock of particle effects that give themselves back when they have finished.
 
-#include <deque>
-
 #include "game/flow/default_object_pool.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/core/ring_queue.h"
 #include "platform/render/particle_system.h"
 
 namespace game {
@@ -27,7 +26,7 @@ class ParticleObjectPool final : public platform::ComponentOf<ParticleObjectPool
  public:
   platform::Template cubePrefab;  ///< the effect template, with a PooledParticle on its root
   int capacity = 0;
-  std::deque<platform::Ref<PooledParticle>> pool;  ///< effects not playing, oldest first
+  platform::RingQueue<platform::Ref<PooledParticle>> pool;  ///< effects not playing, oldest first
 
   /// The same as Refill.
   void Init() { Refill(); }

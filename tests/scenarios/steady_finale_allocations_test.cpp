@@ -1,0 +1,96 @@
+// The fight at the ship and the finale of a shipped level that the built-in bot plays after
+// another one in the same session allocate nothing. A program's first level may still grow a
+// few of the physics library's own work lists the first time jewels land on the deck (the lists
+// it keeps for its islands and pairs have no way to be sized ahead); the level after it finds
+// them grown, like everything its start-up reserved.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/bot.h"
+#include "app/options.h"
+#include "app/phase_allocations.h"
+#include "app/play_phase.h"
+#include "app/session.h"
+#include "game/flow/game_manager.h"
+#include "platform/core/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr long kFrameLimit = 2 * 60 * 600;
+
+// The second world of each pair is counted, in pairs whose two levels the bot wins: the finale
+// after the first world's, a long board of enemy tiles after a run through spinners, and a
+// later world.
+constexpr int kCountedWorlds[] = {1, 8, 9};
+
+class ScenarioSteadyFinaleAllocations : public ::testing::TestWithParam<int> {
+ protected:
+  ScenarioSteadyFinaleAllocations() {
+    fs::create_directories(data_);
+    // The stored level picks the world the session plays first.
+    std::ofstream(data_ / "gridswarmer.dat", std::ios::binary) << "{\"level\":" << GetParam() - 1 << '}';
+  }
+  ~ScenarioSteadyFinaleAllocations() override { fs::remove_all(data_); }
+
+  // `--headless --bot --levels 2 --seed 1 --data-dir DATA`.
+  app::Options options() const {
+    app::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.levels = 2;
+    o.seed = 1;
+    o.dataDir = data_.string();
+    return o;
+  }
+
+  fs::path data_ =
+      fs::temp_directory_path() / ("gridswarmer-steadyfinale-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+};
+
+TEST_P(ScenarioSteadyFinaleAllocations, ALevelAfterAnotherFightsAndEndsWithoutAllocating) {
+  const app::Options o = options();
+  app::Session session(o);
+  ASSERT_TRUE(session.error().empty()) << session.error();
+  platform::Engine& engine = session.engine();
+  engine.LoadSceneNow(o.scene);
+  const std::string counted = "Levels/World" + std::to_string(GetParam());
+  ASSERT_TRUE(game::GameManager::Instance);
+  ASSERT_NE(game::GameManager::Instance->worldPath(), counted);
+
+  // The first level, its end and the reload are not counted: the reload loads the second world,
+  // and the frame after it is that level's start-up.
+  long frames = 0;
+  const auto secondLoaded = [&] { return game::GameManager::Instance && game::GameManager::Instance->worldPath() == counted; };
+  for (; !secondLoaded() && frames < kFrameLimit; ++frames) engine.Tick(kFrame);
+  ASSERT_TRUE(secondLoaded()) << "the bot did not win World" << GetParam() - 1;
+  ASSERT_EQ(session.bot()->levelsEnded(), 1);
+  engine.Tick(kFrame);
+  ++frames;
+
+  app::PhaseAllocations phases;
+  for (; !session.Finished(frames) && frames < kFrameLimit; ++frames) {
+    phases.BeginFrame();
+    engine.Tick(kFrame);
+    phases.EndFrame();
+  }
+  ASSERT_TRUE(session.Finished(frames)) << "the bot did not finish World" << GetParam();
+  for (const app::PlayPhase phase : {app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge}) {
+    const char* name = app::PlayPhaseName(phase);
+    EXPECT_GT(phases.frames(phase), 0) << "World" << GetParam() << " was never in the " << name;
+    EXPECT_EQ(phases.allocations(phase), 0u) << "World" << GetParam() << ": " << phases.allocations(phase)
+                                             << " allocations in the " << name << " over " << phases.frames(phase) << " frames";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenarioBotLevels, ScenarioSteadyFinaleAllocations, ::testing::ValuesIn(kCountedWorlds),
+                         [](const auto& info) { return "World" + std::to_string(info.param); });
+
+}  // namespace
