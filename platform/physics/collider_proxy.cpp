@@ -273,15 +273,10 @@ void CapsuleEnds(const btCapsuleShape& c, const btTransform& pose, btVector3& fr
 
 // Two capsules overlap when their axis segments come closer than the sum of the radii.
 int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
-  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
-  // The segments' middles bound their distance from above, and from below less both half
-  // lengths: characters pressed together in a crowd are settled by that alone.
-  const btScalar middles = (poseB.getOrigin() - poseA.getOrigin()).length();
-  if (const int decided = DecideByDistance(middles * middles, reach); decided == 1) return 1;
-  if (const btScalar least = middles - a.getHalfHeight() - b.getHalfHeight();
-      least > 0 && DecideByDistance(least * least, reach) == 0) {
-    return 0;
+  if (const int decided = CapsuleMiddlesOverlap(CapsuleMiddle::Of(a, poseA), CapsuleMiddle::Of(b, poseB)); decided >= 0) {
+    return decided;
   }
+  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
   btVector3 a0, a1, b0, b1;
   CapsuleEnds(a, poseA, a0, a1);
   CapsuleEnds(b, poseB, b0, b1);
@@ -346,6 +341,22 @@ int CapsuleBoxOverlap(const btCapsuleShape& capsule, const btTransform& capsuleP
 }
 
 }  // namespace
+
+CapsuleMiddle CapsuleMiddle::Of(const btCapsuleShape& c, const btTransform& pose) {
+  return {c.getRadius(), c.getHalfHeight(), pose.getOrigin()};
+}
+
+// The segments' middles bound their distance from above, and from below less both half
+// lengths: characters pressed together in a crowd are settled by that alone.
+int CapsuleMiddlesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b) {
+  const btScalar reach = a.radius + b.radius - kTouchSlop;
+  const btScalar middles = (b.middle - a.middle).length();
+  if (DecideByDistance(middles * middles, reach) == 1) return 1;
+  if (const btScalar least = middles - a.halfHeight - b.halfHeight; least > 0 && DecideByDistance(least * least, reach) == 0) {
+    return 0;
+  }
+  return -1;
+}
 
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {
   if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE) {

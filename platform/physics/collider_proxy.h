@@ -88,4 +88,17 @@ constexpr btScalar kTouchSlop = 1e-4f;
 /// that only touch do not overlap.
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
 
+/// What the first test of two capsules reads of each: its size and the middle of its axis.
+struct CapsuleMiddle {
+  btScalar radius;
+  btScalar halfHeight;
+  btVector3 middle;
+
+  static CapsuleMiddle Of(const btCapsuleShape& c, const btTransform& pose);
+};
+
+/// Two capsules told apart or together by their middles alone, as ShapesOverlap tells them
+/// first: 1 overlap, 0 apart, -1 their axes must decide. Pressed crowds are settled here.
+int CapsuleMiddlesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b);
+
 }  // namespace platform

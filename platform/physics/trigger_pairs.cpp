@@ -10,12 +10,6 @@ namespace platform {
 
 namespace {
 
-// A pair reports when one side is a trigger and one side belongs to a body, never within one body.
-bool Reports(const ColliderProxy& a, const ColliderProxy& b) {
-  if (!a.collider->isTrigger() && !b.collider->isTrigger()) return false;
-  if (!a.bodyOwner && !b.bodyOwner) return false;
-  return a.bodyOwner != b.bodyOwner;
-}
 
 // A shape lies within its bounds, so bounds that overlap by no more than this on some axis hold
 // shapes that interpenetrate by no more than this: well inside the slop, they cannot overlap.
@@ -80,13 +74,17 @@ bool FiniteBounds(const ColliderProxy& p) {
 
 }  // namespace
 
-void TriggerPairs::Add(ColliderProxy& proxy) { proxies_.push_back(&proxy); }
+// Kept in creation order, the pairs that began come out of the search nearly sorted.
+void TriggerPairs::Add(ColliderProxy& proxy) {
+  proxies_.insert(std::upper_bound(proxies_.begin(), proxies_.end(), &proxy, EarlierMade), &proxy);
+}
 
 void TriggerPairs::Reserve(std::size_t proxies) {
   // A proxy reaches into a few cells (they are four typical colliders wide); one reaching into
   // more than kUsualCells is rare enough to grow the lists when it comes.
   constexpr std::size_t kUsualCells = 4;
   proxies_.reserve(proxies);
+  probes_.reserve(proxies);
   isLarge_.reserve(proxies);
   extents_.reserve(proxies);
   large_.reserve(proxies);
@@ -108,11 +106,15 @@ void TriggerPairs::LayGrid() {
   cells_.clear();
   large_.clear();
   isLarge_.assign(proxies_.size(), false);
+  probes_.clear();
   // Broken bounds go with the large ones, tested against everything, and size no cells.
   float low[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, high[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
   bool anyFinite = false;
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     const ColliderProxy& p = *proxies_[i];
+    const bool capsule = p.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    probes_.push_back({p.bodyOwner, p.collider->isTrigger(), capsule,
+                       capsule ? CapsuleMiddle::Of(static_cast<const btCapsuleShape&>(*p.shape), p.pose) : CapsuleMiddle{}});
     if (!FiniteBounds(p)) {
       isLarge_[i] = true;
       continue;
@@ -158,15 +160,19 @@ void TriggerPairs::LayGrid() {
       lo[k] = CellIndex(p.aabbMin[axes_[k]], origin_[k], inverseCell_[k]);
       hi[k] = CellIndex(p.aabbMax[axes_[k]], origin_[k], inverseCell_[k]);
     }
-    if ((hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) > kMostCells) {
+    const std::uint64_t reached = (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1);
+    if (reached > kMostCells) {
       isLarge_[i] = true;
       large_.push_back(i);
       continue;
     }
     for (std::uint64_t u = lo[0]; u <= hi[0]; ++u) {
       for (std::uint64_t v = lo[1]; v <= hi[1]; ++v) {
-        cells_.push_back(
-            {CellKey(u, v), {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()}, {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()}, i});
+        cells_.push_back({CellKey(u, v),
+                          {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()},
+                          {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()},
+                          i,
+                          reached == 1});
       }
     }
   }
@@ -189,9 +195,18 @@ void TriggerPairs::GatherCells() {
   buckets_[0] = 0;
 }
 
-void TriggerPairs::Test(ColliderProxy& a, ColliderProxy& b) {
-  if (!Reports(a, b) || !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) return;
-  if (EarlierMade(&a, &b)) {
+// A pair reports when one side is a trigger and one side belongs to a body, never within one body.
+void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
+  const Probe& pa = probes_[ia];
+  const Probe& pb = probes_[ib];
+  if (!pa.trigger && !pb.trigger) return;
+  if (pa.bodyOwner == pb.bodyOwner) return;
+  ColliderProxy& a = *proxies_[ia];
+  ColliderProxy& b = *proxies_[ib];
+  const int decided = pa.capsule && pb.capsule ? CapsuleMiddlesOverlap(pa.middle, pb.middle) : -1;
+  if (decided == 0 || (decided < 0 && !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose))) return;
+  // Proxies are in creation order.
+  if (ia < ib) {
     a.metNow.push_back(&b);
   } else {
     b.metNow.push_back(&a);
@@ -205,23 +220,26 @@ void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
       const CellEntry& b = gathered_[j];
       if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
-      // of the space their bounds share.
+      // of the space their bounds share. A proxy in one cell shares no other.
+      if (a.onlyCell || b.onlyCell) {
+        Test(a.proxy, b.proxy);
+        continue;
+      }
       std::uint64_t corner[2];
       for (int k = 0; k < 2; ++k) {
         corner[k] = CellIndex(std::max(a.min[axes_[k]], b.min[axes_[k]]), origin_[k], inverseCell_[k]);
       }
-      if (CellKey(corner[0], corner[1]) == a.cell) Test(*proxies_[a.proxy], *proxies_[b.proxy]);
+      if (CellKey(corner[0], corner[1]) == a.cell) Test(a.proxy, b.proxy);
     }
   }
 }
 
 void TriggerPairs::TestLarge() {
   for (const std::uint32_t l : large_) {
-    ColliderProxy& a = *proxies_[l];
+    const ColliderProxy& a = *proxies_[l];
     for (std::uint32_t k = 0; k < proxies_.size(); ++k) {
       if (isLarge_[k] && k <= l) continue;  // a pair of large ones is tested once
-      ColliderProxy& b = *proxies_[k];
-      if (BoundsOverlap(a, b)) Test(a, b);
+      if (BoundsOverlap(a, *proxies_[k])) Test(l, k);
     }
   }
 }
@@ -230,15 +248,17 @@ void TriggerPairs::CollectBegun() {
   fresh_.clear();
   // Each proxy lists the partners made after it, at the last step and at this one: the pairs
   // that began are those on the new list only. The old list's partners are marked first.
+  // Proxies come in creation order, so sorting each one's partners sorts the whole list.
   for (ColliderProxy* p : proxies_) {
     const std::uint64_t mark = ++stamp_;
     for (ColliderProxy* q : p->metBefore) q->pairMark = mark;
+    const auto first = static_cast<std::ptrdiff_t>(fresh_.size());
     for (ColliderProxy* q : p->metNow) {
-      if (q->pairMark != mark) fresh_.push_back({Key{p->order, q->order}, p, q});
+      if (q->pairMark != mark) fresh_.push_back({p, q});
     }
+    std::sort(fresh_.begin() + first, fresh_.end(), [](const Overlap& x, const Overlap& y) { return EarlierMade(x.b, y.b); });
     std::swap(p->metBefore, p->metNow);
   }
-  std::sort(fresh_.begin(), fresh_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
 }
 
 void TriggerPairs::Update(std::vector<ContactPair>& began) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+#include "platform/physics/collider_proxy.h"
 
-struct ColliderProxy;
+namespace platform {
 
 /// A pair that began to overlap; `first` hears of it first.
 struct ContactPair {
@@ -33,14 +33,7 @@ class TriggerPairs {
   const std::string& firstHearerTag() const { return firstHearerTag_; }
 
  private:
-  struct Key {
-    std::uint64_t low;
-    std::uint64_t high;
-    friend bool operator==(const Key&, const Key&) = default;
-    friend auto operator<=>(const Key&, const Key&) = default;
-  };
   struct Overlap {
-    Key key;
     ColliderProxy* a;
     ColliderProxy* b;
   };
@@ -50,16 +43,26 @@ class TriggerPairs {
     float min[3];
     float max[3];
     std::uint32_t proxy;  // index into `proxies_`
+    bool onlyCell;        // the proxy reaches into no other cell
+  };
+  /// What the exact test of a pair reads of a proxy, laid out together for this step: in a
+  /// pile every proxy meets dozens of others.
+  struct Probe {
+    const SceneObject* bodyOwner;
+    bool trigger;
+    bool capsule;
+    CapsuleMiddle middle;  // for a capsule
   };
 
   void LayGrid();
   void GatherCells();
   void TestBucket(std::size_t begin, std::size_t end);
   void TestLarge();
-  void Test(ColliderProxy& a, ColliderProxy& b);
+  void Test(std::uint32_t a, std::uint32_t b);
   void CollectBegun();
 
-  std::vector<ColliderProxy*> proxies_;
+  std::vector<ColliderProxy*> proxies_;  // in creation order of their colliders
+  std::vector<Probe> probes_;            // by index into `proxies_`
   // The uniform grid of this step: cell edges, and the cells each proxy's bounds reach into,
   // gathered by a hash of the cell into buckets (`buckets_[b]` up to `buckets_[b + 1]` of
   // `gathered_`). Proxies reaching into too many cells are kept apart in `large_`.
