@@ -350,7 +350,13 @@ CapsuleMiddle CapsuleMiddle::Of(const btCapsuleShape& c, const btTransform& pose
 // lengths: characters pressed together in a crowd are settled by that alone.
 int CapsuleMiddlesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b) {
   const btScalar reach = a.radius + b.radius - kTouchSlop;
-  const btScalar middles = (b.middle - a.middle).length();
+  const btVector3 apart = b.middle - a.middle;
+  // Middles well inside the closed-form bound overlap without taking the root: the margin is
+  // far above the root's rounding, so the answer is the one the distance itself gives.
+  constexpr btScalar kWellInside = 0.999f;
+  const btScalar apartSquared = apart.length2();
+  if (const btScalar near = reach - kUndecided; near > 0 && apartSquared < kWellInside * near * near) return 1;
+  const btScalar middles = btSqrt(apartSquared);
   if (DecideByDistance(middles * middles, reach) == 1) return 1;
   if (const btScalar least = middles - a.halfHeight - b.halfHeight; least > 0 && DecideByDistance(least * least, reach) == 0) {
     return 0;
