@@ -97,8 +97,41 @@ struct CapsuleMiddle {
   static CapsuleMiddle Of(const btCapsuleShape& c, const btTransform& pose);
 };
 
+/// Far above the float error of a closed-form distance or of GJK at level-sized coordinates, far
+/// below a character's size: a pair whose distance clears the contact bound by this much either
+/// way is decided in closed form, the rest go to GJK, so the answer never differs from the
+/// general test's.
+constexpr btScalar kUndecided = 1e-3f;
+
+/// Decides a contact from the squared distance between two shapes' cores and the reach of their
+/// rounding (already less the slop): 1 overlap, 0 apart, -1 too close to call.
+inline int DecideByDistance(btScalar distanceSquared, btScalar reach) {
+  const btScalar far = reach + kUndecided;
+  if (distanceSquared > far * far) return 0;
+  const btScalar near = reach - kUndecided;
+  if (near > 0 && distanceSquared < near * near) return 1;
+  return -1;
+}
+
 /// Two capsules told apart or together by their middles alone, as ShapesOverlap tells them
-/// first: 1 overlap, 0 apart, -1 their axes must decide. Pressed crowds are settled here.
-int CapsuleMiddlesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b);
+/// first: 1 overlap, 0 apart, -1 their axes must decide. Pressed crowds are settled here, pair
+/// after pair, so it is inline.
+///
+/// The middles bound the axes' distance from above, and from below less both half lengths.
+inline int CapsuleMiddlesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b) {
+  const btScalar reach = a.radius + b.radius - kTouchSlop;
+  const btVector3 apart = b.middle - a.middle;
+  // Middles well inside the closed-form bound overlap without taking the root: the margin is
+  // far above the root's rounding, so the answer is the one the distance itself gives.
+  constexpr btScalar kWellInside = 0.999f;
+  const btScalar apartSquared = apart.length2();
+  if (const btScalar near = reach - kUndecided; near > 0 && apartSquared < kWellInside * near * near) return 1;
+  const btScalar middles = btSqrt(apartSquared);
+  if (DecideByDistance(middles * middles, reach) == 1) return 1;
+  if (const btScalar least = middles - a.halfHeight - b.halfHeight; least > 0 && DecideByDistance(least * least, reach) == 0) {
+    return 0;
+  }
+  return -1;
+}
 
 }  // namespace platform

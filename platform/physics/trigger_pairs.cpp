@@ -196,7 +196,8 @@ void TriggerPairs::GatherCells() {
 }
 
 // A pair reports when one side is a trigger and one side belongs to a body, never within one body.
-void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
+// In a pile every collider meets dozens of others: the test is made in the search's loops.
+[[gnu::always_inline]] inline void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
   const Probe& pa = probes_[ia];
   const Probe& pb = probes_[ib];
   if (!pa.trigger && !pb.trigger) return;
@@ -213,18 +214,11 @@ void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
   }
 }
 
-// A pile packs a cell with colliders that mostly miss one another: sorted by where they start
-// along one axis, each one is compared only with those that start before it ends.
 void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
-  const int sweep = axes_[0];
-  const auto first = gathered_.begin() + static_cast<std::ptrdiff_t>(begin);
-  std::sort(first, first + static_cast<std::ptrdiff_t>(end - begin),
-            [sweep](const CellEntry& x, const CellEntry& y) { return x.min[sweep] < y.min[sweep]; });
   for (std::size_t i = begin; i < end; ++i) {
     const CellEntry& a = gathered_[i];
     for (std::size_t j = i + 1; j < end; ++j) {
       const CellEntry& b = gathered_[j];
-      if (b.min[sweep] > a.max[sweep]) break;
       if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
       // of the space their bounds share. A proxy in one cell shares no other.
