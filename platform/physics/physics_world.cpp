@@ -88,7 +88,7 @@ struct PhysicsWorld::Impl {
 
   static ColliderProxy* FirstProxyOn(const SceneObject& obj) {
     for (const auto& c : obj.components()) {
-      if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->proxy_) return collider->proxy_;
+      if (auto* collider = ComponentAs<Collider>(c.get()); collider && collider->proxy_) return collider->proxy_;
     }
     return nullptr;
   }
