@@ -77,16 +77,22 @@ ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex(
 
 ColliderProxy::~ColliderProxy() = default;
 
-bool ColliderProxy::Fits(const Collider& c) const {
+int ColliderProxy::FitKindOf(const Collider& c) {
   switch (c.shape()) {
-    case ColliderShape::Box: return shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    case ColliderShape::Sphere: return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-    case ColliderShape::Capsule:
-      return shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-             static_cast<const btCapsuleShape&>(*shape).getUpAxis() ==
-                 AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
+    case ColliderShape::Box: return 0;
+    case ColliderShape::Sphere: return 1;
+    case ColliderShape::Capsule: return 2 + AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
   }
-  return false;
+  return -1;
+}
+
+int ColliderProxy::FitKind() const {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: return 0;
+    case SPHERE_SHAPE_PROXYTYPE: return 1;
+    case CAPSULE_SHAPE_PROXYTYPE: return 2 + static_cast<const btCapsuleShape&>(*shape).getUpAxis();
+    default: return -1;
+  }
 }
 
 void ColliderProxy::Reuse(Collider& c) {
