@@ -275,8 +275,9 @@ void PhysicsWorld::ReserveForScene() {
         continue;
       }
       auto proxy = std::make_unique<ColliderProxy>(*collider);
-      // A body's simulation body too: a pooled jewel thrown in the fight is simulated at once.
-      if (collider->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+      // Its simulation body too, unless it can only ever be queried: a pooled jewel thrown in
+      // the fight is simulated at once, and a solid switched on in the finale joins as one.
+      if (!collider->isTrigger() || collider->gameObject().GetComponentInParent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
       w.spare.push_back(std::move(proxy));
     }
   }

@@ -1,8 +1,6 @@
 // The fight at the ship and the finale of a shipped level that the built-in bot plays after
-// another one in the same session allocate nothing. A program's first level may still grow a
-// few of the physics library's own work lists the first time jewels land on the deck (the lists
-// it keeps for its islands and pairs have no way to be sized ahead); the level after it finds
-// them grown, like everything its start-up reserved.
+// another one in the same session allocate nothing: what the first level grew or reserved
+// serves the second, and the reload in between gives none of it back to the system.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

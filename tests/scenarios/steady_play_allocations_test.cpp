@@ -24,11 +24,12 @@ constexpr double kFrame = 1.0 / 60;
 constexpr long kFrameLimit = 60 * 600;
 
 // The parts of a level held to no allocation at all.
-constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run};
+constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge};
 
-// Boards unlike each other: the first world (bars, a block, a spinner and an advanced tile), a
-// run through seven spinners, and a long board of 31 tiles with twelve enemy tiles.
-constexpr int kWorlds[] = {0, 7, 8};
+// Every shipped world the bot wins, each as the program's first level: a level's first fight
+// is where lists sized by use alone would first grow (World12 and World13 are lost to the bot,
+// so they never reach the finale).
+constexpr int kWorlds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
 
 class ScenarioSteadyPlayAllocations : public ::testing::TestWithParam<int> {
  protected:
