@@ -3,21 +3,16 @@
 // serves the second, and the reload in between gives none of it back to the system.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/bot.h"
-#include "app/options.h"
 #include "app/phase_allocations.h"
 #include "app/play_phase.h"
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
-
-namespace fs = std::filesystem;
+#include "support/bot_session_folder.h"
 
 namespace {
 
@@ -31,30 +26,11 @@ constexpr int kCountedWorlds[] = {1, 8, 9};
 
 class ScenarioSteadyFinaleAllocations : public ::testing::TestWithParam<int> {
  protected:
-  ScenarioSteadyFinaleAllocations() {
-    fs::create_directories(data_);
-    // The stored level picks the world the session plays first.
-    std::ofstream(data_ / "gridswarmer.dat", std::ios::binary) << "{\"level\":" << GetParam() - 1 << '}';
-  }
-  ~ScenarioSteadyFinaleAllocations() override { fs::remove_all(data_); }
-
-  // `--headless --bot --levels 2 --seed 1 --data-dir DATA`.
-  app::Options options() const {
-    app::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.levels = 2;
-    o.seed = 1;
-    o.dataDir = data_.string();
-    return o;
-  }
-
-  fs::path data_ =
-      fs::temp_directory_path() / ("gridswarmer-steadyfinale-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+  testsupport::BotSessionFolder data_{"steadyfinale", GetParam() - 1};
 };
 
 TEST_P(ScenarioSteadyFinaleAllocations, ALevelAfterAnotherFightsAndEndsWithoutAllocating) {
-  const app::Options o = options();
+  const app::Options o = data_.options(2);
   app::Session session(o);
   ASSERT_TRUE(session.error().empty()) << session.error();
   platform::Engine& engine = session.engine();
