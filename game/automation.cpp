@@ -94,12 +94,15 @@ void Automation::CapturableTiles(std::vector<BoardTileView>& out) const {
   }
 }
 
-// Obstacles come with the level world: looked for once per level, not among every object.
+// Obstacles come with the level world: looked for once per level, and only in the world, not
+// among the pools' thousand characters.
 void Automation::FindObstacles(GameManager& gm) {
   if (obstaclesFoundFor_ && obstaclesFoundFor_.Get() == &gm) return;
-  obstaclesFoundFor_ = &gm;
   levelObstacles_.clear();
-  for (Obstacle* o : engine_.FindObjectsOfType<Obstacle>(true)) levelObstacles_.emplace_back(o);
+  const platform::SceneObject* world = gm.world();
+  if (!world) return;  // looked for again once the level has its world
+  obstaclesFoundFor_ = &gm;
+  for (Obstacle* o : world->GetComponentsInChildren<Obstacle>(true)) levelObstacles_.emplace_back(o);
 }
 
 std::size_t Automation::LevelListRoom() {

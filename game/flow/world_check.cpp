@@ -42,14 +42,18 @@ float DepthOf(const Collider& collider) {
   return 0;
 }
 
+// What keeps `obj`, in the tree under `root`, from walking as a character; empty when nothing does.
+std::string WalkerProblem(const SceneObject& obj, const SceneObject& root) {
+  if (!obj.GetComponent<Human>() || obj.GetComponent<platform::NavMeshAgent>()) return {};
+  return PathOf(obj, root) + ": a character without a NavMeshAgent can never reach the crowd or the fight";
+}
+
 }  // namespace
 
 std::string CharacterProblem(const SceneObject& character) {
   std::string problem;
   ForEachObject(character, [&](const SceneObject& obj) {
-    if (problem.empty() && obj.GetComponent<Human>() && !obj.GetComponent<platform::NavMeshAgent>()) {
-      problem = PathOf(obj, character) + ": a character without a NavMeshAgent can never reach the crowd or the fight";
-    }
+    if (problem.empty()) problem = WalkerProblem(obj, character);
   });
   return problem;
 }
@@ -58,6 +62,9 @@ std::string WorldProblem(const SceneObject& world, float crowdSpeed, const Scene
   const SceneObject* flag = nullptr;
   const SceneObject* shipObject = nullptr;
   std::string problem;
+  std::string character;  // told only when no tile is broken
+  // One walk for every check: a world is a few thousand objects, and each visit costs a trip
+  // to memory for the object and its components.
   ForEachObject(world, [&](const SceneObject& obj) {
     if (!problem.empty()) return;
     if (obj.CompareTag("Flag") && !flag) flag = &obj;
@@ -65,9 +72,10 @@ std::string WorldProblem(const SceneObject& world, float crowdSpeed, const Scene
     if (obj.GetComponent<Tile>() && !obj.GetComponent<Collider>()) {
       problem = PathOf(obj, world) + ": a tile without a collider can never be captured";
     }
+    if (character.empty()) character = WalkerProblem(obj, world);
   });
   if (!problem.empty()) return problem;
-  if (std::string character = CharacterProblem(world); !character.empty()) return character;
+  if (!character.empty()) return character;
   if (!flag) return "/" + world.name() + ": no object tagged \"Flag\", so the run never ends";
   const Collider* flagCollider = flag->GetComponent<Collider>();
   if (!flagCollider) return PathOf(*flag, world) + ": the flag has no collider, so the crowd never touches it";

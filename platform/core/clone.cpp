@@ -73,7 +73,8 @@ struct Copy {
   std::vector<Component*> components;
 };
 
-SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store, Copy& copy) {
+SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store, Copy& copy, Transform* parent,
+                      CopyListener* listener) {
   store.push_back(std::make_unique<SceneObject>(engine, src.name()));
   SceneObject& dst = *store.back();
   dst.SetTag(src.tag());
@@ -94,10 +95,9 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
     copy.components.push_back(component.get());
     dst.AddComponent(std::move(component));
   }
-  for (const Transform* child : s.children()) {
-    SceneObject& childCopy = CopyNode(child->gameObject(), engine, store, copy);
-    childCopy.transform().SetParent(&t, false);
-  }
+  if (parent) t.SetParent(parent, false);
+  if (listener) listener->Placed(dst);
+  for (const Transform* child : s.children()) CopyNode(child->gameObject(), engine, store, copy, &t, listener);
   return dst;
 }
 
@@ -161,20 +161,21 @@ bool detail::DeclaresReferences(Component& c) {
   return probe.found;
 }
 
-SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store) {
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener) {
   Copy copy(MappedCount(original));
-  SceneObject& root = CopyNode(original, engine, store, copy);
+  SceneObject& root = CopyNode(original, engine, store, copy, nullptr, listener);
   RemapAll(copy);
   return root;
 }
 
-std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store) {
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store,
+                                     CopyListener* listener) {
   std::size_t entries = 0;
   for (const SceneObject* original : originals) entries += MappedCount(*original);
   Copy copy(entries);
   std::vector<SceneObject*> roots;
   roots.reserve(originals.size());
-  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, copy));
+  for (const SceneObject* original : originals) roots.push_back(&CopyNode(*original, engine, store, copy, nullptr, listener));
   RemapAll(copy);
   return roots;
 }

@@ -13,12 +13,25 @@ class SceneObject;
 /// Owns the objects of a copy: the engine's scene, or a loaded file's templates.
 using ObjectList = std::vector<std::unique_ptr<SceneObject>>;
 
+/// Told of each object of a copy as soon as it has its components and hangs under its parent
+/// copy, parents before children, before anything under it is copied: what it does then finds
+/// the object still in the cache, where a second walk over a few thousand copies would not.
+/// References inside the copy point at the originals until the whole copy is made.
+class CopyListener {
+ public:
+  virtual void Placed(SceneObject& copy) = 0;
+
+ protected:
+  ~CopyListener() = default;
+};
+
 /// Copies `original` and everything under it into `store`: names, tags, layers, active flags,
 /// local transforms, components with their fields. Declared references that point inside the
 /// original tree are pointed at the matching copies; others are kept. The copy has no parent
-/// and is not yet part of any scene.
-SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store);
+/// and is part of no scene but what `listener` makes of it.
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener = nullptr);
 /// Copies several trees as one: references from one tree into another point at the copies.
-std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store);
+std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store,
+                                     CopyListener* listener = nullptr);
 
 }  // namespace platform

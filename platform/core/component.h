@@ -44,6 +44,8 @@ class Component : public Object {
   /// This component as a `Behaviour`, or null. Asked on every contact, activation and removal,
   /// where a cast through the hierarchy would cost more than the work itself.
   Behaviour* AsBehaviour();
+  /// Whether this component is a `Collider` (see `ComponentAs`).
+  bool isCollider() const { return isCollider_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -71,6 +73,7 @@ class Component : public Object {
 
  protected:
   bool isBehaviour_ = false;  // set by Behaviour alone
+  bool isCollider_ = false;   // set by Collider alone
 };
 
 /// A game component that the engine calls every frame and every physics step.
@@ -163,15 +166,18 @@ class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
   }
 };
 
-/// `c` as a `T`, or null. A final class is matched on its exact type: the per-frame queries
-/// ask for components by the thousand, and a cast that walks the class hierarchy (comparing
-/// type names on every miss) costs many times more. The type records are compared by address,
+/// `c` as a `T`, or null. A final class is matched on its exact type, and the bases asked for
+/// over the whole scene (behaviours, colliders) on a flag: the per-frame queries ask for
+/// components by the thousand, and a cast that walks the class hierarchy (comparing type names
+/// on every miss) costs many times more. The type records are compared by address,
 /// not by name as `==` does on a miss: every component class is linked into the one program,
 /// whose linker keeps a single record per class.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, Behaviour>) {
     return c->AsBehaviour();
+  } else if constexpr (std::is_same_v<std::remove_cv_t<T>, Collider>) {
+    return c->isCollider() ? static_cast<T*>(c) : nullptr;
   } else if constexpr (std::is_final_v<T>) {
     return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
   } else {

@@ -93,12 +93,28 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
+// Joins each object of a copy to the scene the moment the copy has made it, while its memory
+// is still at hand; nothing of the copy wakes before all of it is made.
+class Engine::Joiner final : public CopyListener {
+ public:
+  Joiner(Engine& engine, std::vector<SceneObject*>& added) : engine_(engine), added_(added) {}
+  void Placed(SceneObject& copy) override {
+    engine_.Register(copy);
+    added_.push_back(&copy);
+  }
+
+ private:
+  Engine& engine_;
+  std::vector<SceneObject*>& added_;
+};
+
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-  SceneObject& root = CloneTree(original, *this, owned_);
-  if (parent) root.transform().SetParent(parent, false);
   std::vector<SceneObject*> added;
   added.reserve(16);
-  RegisterTree(root, added);
+  Joiner joiner(*this, added);
+  SceneObject& root = CloneTree(original, *this, owned_, &joiner);
+  // Hung under its parent once whole: a copy made under its own original is no part of what it copies.
+  if (parent) root.transform().SetParent(parent, false);
   Wake(added);
   return root;
 }
@@ -143,7 +159,8 @@ void Engine::LoadSceneNow(const std::string& name) {
   sceneName_ = name;
   paused_ = false;
   std::vector<SceneObject*> added;
-  for (SceneObject* root : CloneTrees(prototypes, *this, owned_)) RegisterTree(*root, added);
+  Joiner joiner(*this, added);
+  CloneTrees(prototypes, *this, owned_, &joiner);
   Wake(added);
 }
 

@@ -206,6 +206,8 @@ class Engine {
   friend class Component;
   friend class Transform;
 
+  class Joiner;
+
   // Scene membership and the activation rules.
   // Keeps `b` for the frame loops, with the hooks its class does something in.
   void AddBehaviour(Behaviour& b);

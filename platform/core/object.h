@@ -39,7 +39,7 @@ class Object {
   static void operator delete(void* p, std::size_t size) noexcept;
   // An over-aligned class gets its alignment from the system as usual.
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept { ::operator delete(p, size, align); }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
  private:
   LifeToken* token_;

@@ -18,11 +18,13 @@ void GiveObjectMemory(void* block, std::size_t size) noexcept;
 template <class T>
 struct ObjectMemoryAllocator {
   using value_type = T;
+  // The element may itself be a pointer (an object's component list): its size is the one meant.
+  static constexpr std::size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
   ObjectMemoryAllocator() = default;
   template <class U>
   ObjectMemoryAllocator(const ObjectMemoryAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(TakeObjectMemory(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { GiveObjectMemory(p, n * sizeof(T)); }
+  T* allocate(std::size_t n) { return static_cast<T*>(TakeObjectMemory(n * kElementSize)); }
+  void deallocate(T* p, std::size_t n) noexcept { GiveObjectMemory(p, n * kElementSize); }
   friend bool operator==(const ObjectMemoryAllocator&, const ObjectMemoryAllocator&) { return true; }
 };
 

@@ -70,6 +70,35 @@ constexpr int kContacts = 4 * kTouchingBodies;
 // Pairs of tree nodes the broadphase keeps on its stack while it walks its two trees.
 constexpr int kTreeWalkDepth = 1024;
 
+// The lists Bullet keeps for its islands, for the bodies and contacts of the island it solves
+// and for its broadphase pairs cannot be sized from outside: they grow the first time a pile
+// of bodies touches, which would be the first fight of a session. One step of a packed block
+// of balls in the still empty world grows them to what a shower of jewels needs; the
+// broadphase is reset afterwards, so the world starts as a new one would.
+void GrowWorkLists(btDiscreteDynamicsWorld& world, btBroadphaseInterface& broadphase, btDispatcher& dispatcher) {
+  constexpr int kSide = 4;
+  static_assert(kSide * kSide * kSide == kTouchingBodies);
+  // Closer than a diameter, so every ball touches its neighbours along the axes.
+  constexpr float kRadius = 0.5f;
+  constexpr float kSpacing = 0.8f;
+  btSphereShape ball(kRadius);
+  btVector3 inertia(0, 0, 0);
+  ball.calculateLocalInertia(1, inertia);
+  std::vector<std::unique_ptr<btRigidBody>> balls;
+  balls.reserve(kTouchingBodies);
+  for (int i = 0; i < kTouchingBodies; ++i) {
+    const btVector3 at(static_cast<float>(i % kSide), static_cast<float>(i / kSide % kSide),
+                       static_cast<float>(i / (kSide * kSide)));
+    auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &ball, inertia));
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at * kSpacing));
+    world.addRigidBody(body.get(), kDynamicGroup, kDynamicGroup | kSolidGroup);
+    balls.push_back(std::move(body));
+  }
+  world.stepSimulation(1.0f / 60, 0);
+  for (const auto& body : balls) world.removeRigidBody(body.get());
+  broadphase.resetPool(&dispatcher);
+}
+
 void RecordWritten(ColliderProxy& p) {
   const Transform& t = p.collider->transform();
   p.writtenPosition = t.position();
@@ -85,6 +114,7 @@ BodyDynamics::BodyDynamics()
       solver_(std::make_unique<ReservingSolver>()),
       world_(std::make_unique<ReservingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -9.81f, 0));
+  GrowWorkLists(*world_, *broadphase_, *dispatcher_);
 }
 
 BodyDynamics::~BodyDynamics() = default;

@@ -63,9 +63,10 @@ int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
 
 }  // namespace
 
-// Room for the partners a character in a crowd usually touches, made with the proxy so that
-// steady play rarely grows the lists.
-constexpr std::size_t kUsualPartners = 8;
+// Room for the partners a collider usually touches, made with the proxy so that steady play
+// does not grow the lists: a character in a pile touches up to eight, and the flag or the
+// leader the front of the crowd running into it (each pair is kept by the earlier-made side).
+constexpr std::size_t kUsualPartners = 16;
 
 ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
   pose.setIdentity();
@@ -77,16 +78,22 @@ ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex(
 
 ColliderProxy::~ColliderProxy() = default;
 
-bool ColliderProxy::Fits(const Collider& c) const {
+int ColliderProxy::FitKindOf(const Collider& c) {
   switch (c.shape()) {
-    case ColliderShape::Box: return shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    case ColliderShape::Sphere: return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-    case ColliderShape::Capsule:
-      return shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-             static_cast<const btCapsuleShape&>(*shape).getUpAxis() ==
-                 AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
+    case ColliderShape::Box: return 0;
+    case ColliderShape::Sphere: return 1;
+    case ColliderShape::Capsule: return 2 + AxisIndex(static_cast<const CapsuleCollider&>(c).direction());
   }
-  return false;
+  return -1;
+}
+
+int ColliderProxy::FitKind() const {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: return 0;
+    case SPHERE_SHAPE_PROXYTYPE: return 1;
+    case CAPSULE_SHAPE_PROXYTYPE: return 2 + static_cast<const btCapsuleShape&>(*shape).getUpAxis();
+    default: return -1;
+  }
 }
 
 void ColliderProxy::Reuse(Collider& c) {

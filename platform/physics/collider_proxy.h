@@ -33,8 +33,13 @@ struct ColliderProxy {
   ColliderProxy(const ColliderProxy&) = delete;
   ColliderProxy& operator=(const ColliderProxy&) = delete;
 
-  /// Whether this proxy's shape can serve `c` (same kind of shape, a capsule along the same axis).
-  bool Fits(const Collider& c) const;
+  /// Proxies and colliders sort into these kinds: a box, a sphere, or a capsule along one of the
+  /// three axes. A proxy can serve exactly the colliders of its own kind.
+  static constexpr int kFitKinds = 5;
+  static int FitKindOf(const Collider& c);
+  int FitKind() const;
+  /// Whether this proxy's shape can serve `c`.
+  bool Fits(const Collider& c) const { return FitKind() == FitKindOf(c); }
   /// Takes this spare proxy, out of the simulation, over for `c`: as if made anew for it, with
   /// its shape, simulation body and lists keeping their memory.
   void Reuse(Collider& c);

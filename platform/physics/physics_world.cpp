@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -88,7 +89,7 @@ struct PhysicsWorld::Impl {
 
   static ColliderProxy* FirstProxyOn(const SceneObject& obj) {
     for (const auto& c : obj.components()) {
-      if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->proxy_) return collider->proxy_;
+      if (auto* collider = ComponentAs<Collider>(c.get()); collider && collider->proxy_) return collider->proxy_;
     }
     return nullptr;
   }
@@ -258,24 +259,26 @@ std::size_t PhysicsWorld::colliderCount() const { return impl_->proxies.size(); 
 // reload leaves the last level's), and every list a collider or body joins gets room for all.
 void PhysicsWorld::ReserveForScene() {
   Impl& w = *impl_;
-  std::vector<bool> claimed(w.spare.size(), false);
+  // Spare proxies not yet claimed by a collider found asleep, by kind.
+  std::array<std::size_t, ColliderProxy::kFitKinds> unclaimed{};
+  for (const auto& proxy : w.spare) {
+    if (const int kind = proxy->FitKind(); kind >= 0) ++unclaimed[static_cast<std::size_t>(kind)];
+  }
   std::size_t bodies = w.bodies.size();
   for (SceneObject* obj : w.engine.objects()) {
     for (const auto& c : obj->components()) {
       if (ComponentAs<RigidBody>(c.get())) ++bodies;
       auto* collider = ComponentAs<Collider>(c.get());
       if (!collider || collider->proxy_) continue;
-      std::size_t i = 0;
-      while (i < w.spare.size() && (claimed[i] || !w.spare[i]->Fits(*collider))) ++i;
-      if (i < w.spare.size()) {
-        claimed[i] = true;
-      } else {
-        auto proxy = std::make_unique<ColliderProxy>(*collider);
-        // A body's simulation body too: a pooled jewel thrown in the fight is simulated at once.
-        if (collider->gameObject().GetComponent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
-        w.spare.push_back(std::move(proxy));
-        claimed.push_back(true);  // made for this collider
+      if (const int kind = ColliderProxy::FitKindOf(*collider); kind >= 0 && unclaimed[static_cast<std::size_t>(kind)] > 0) {
+        --unclaimed[static_cast<std::size_t>(kind)];
+        continue;
       }
+      auto proxy = std::make_unique<ColliderProxy>(*collider);
+      // Its simulation body too, unless it can only ever be queried: a pooled jewel thrown in
+      // the fight is simulated at once, and a solid switched on in the finale joins as one.
+      if (!collider->isTrigger() || collider->gameObject().GetComponentInParent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+      w.spare.push_back(std::move(proxy));
     }
   }
   const std::size_t colliders = w.proxies.size() + w.spare.size();

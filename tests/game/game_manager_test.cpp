@@ -280,6 +280,14 @@ TEST(GameManagerStartUp, WorldsAndScenesThatCouldNeverEndAreTurnedAwayAtLoad) {
        {},
        {},
        {"World0.json", "/World0/Loner", "NavMeshAgent"}},
+      {"a character without an agent before a tile with no collider: the tile is told",
+       [](nlohmann::json& w) {
+         w["children"].push_back({{"name", "Loner"}, {"components", {{{"type", "Human"}}}}});
+         w["children"].push_back({{"name", "Bare"}, {"components", {{{"type", "Tile"}}}}});
+       },
+       {},
+       {},
+       {"World0.json", "/World0/Bare", "collider"}},
       {"a number beyond a double",
        [](nlohmann::json& w) { Tagged(w, "Flag")["position"] = "HUGE"; },
        {},

@@ -109,6 +109,41 @@ TEST_F(AssetsTest, InstantiatePointsInternalReferencesAtTheCopy) {
   EXPECT_EQ(engine.objects().size(), 8u);
 }
 
+// A copy joins the scene object by object as it is made, yet it hangs under its parent only
+// once whole: a copy under its own original, or under one of the original's children, holds
+// what the original held before it, and the scene lists its objects depth first after the rest.
+TEST_F(AssetsTest, ACopyUnderItsOwnOriginalCopiesOnlyWhatWasThere) {
+  struct Case {
+    const char* name;
+    std::function<Transform&(SceneObject& root, SceneObject& child)> parentOf;
+  };
+  const std::vector<Case> cases = {
+      {"under the original", [](SceneObject& root, SceneObject&) -> Transform& { return root.transform(); }},
+      {"under its child", [](SceneObject&, SceneObject& child) -> Transform& { return child.transform(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& root = engine.CreateObject("Root");
+    SceneObject& child = engine.CreateObject("Child", &root.transform());
+    SceneObject& asleep = engine.CreateObject("Asleep", &child.transform());
+    asleep.SetActive(false);
+    const std::size_t before = engine.objects().size();
+    SceneObject& copy = engine.Instantiate(root, &c.parentOf(root, child));
+    ASSERT_EQ(engine.objects().size(), before + 3);
+    EXPECT_EQ(engine.objects()[before], &copy);
+    EXPECT_EQ(engine.objects()[before + 1]->name(), "Child");
+    EXPECT_EQ(engine.objects()[before + 2]->name(), "Asleep");
+    ASSERT_EQ(copy.transform().childCount(), 1);
+    EXPECT_EQ(copy.transform().GetChild(0)->childCount(), 1);
+    EXPECT_EQ(copy.transform().parent(), &c.parentOf(root, child));
+    EXPECT_TRUE(std::find(engine.roots().begin(), engine.roots().end(), &copy) == engine.roots().end());
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_FALSE(copy.transform().GetChild(0)->GetChild(0)->gameObject().activeInHierarchy());
+    engine.Destroy(root);
+    engine.Tick(1.0 / 60.0);
+  }
+}
+
 // A copy as large as a level world: every reference inside the tree reaches the copy of its
 // target, wherever in the tree either one sits, and one to an object outside stays as it was.
 TEST_F(AssetsTest, ALargeCopyPointsEveryInsideReferenceAtItsCopyAndKeepsOutsideOnes) {

@@ -321,15 +321,21 @@ TEST_F(PhysicsBodies, CollidersWokenForTheFirstTimeAllocateNothingOnceTheSceneIs
     SceneObject& human = engine.CreateObject("human");
     human.SetActive(false);
     human.transform().SetPosition(Vec3(0.5f * static_cast<float>(i / 2) + 0.06f * static_cast<float>(i % 2), 0.2f, 0));
+    // Every kind of spare: a capsule along each of two axes, a sphere, a box.
     if (i % 4 < 2) {
       auto& capsule = human.AddComponent<CapsuleCollider>();
       capsule.SetRadius(0.05f);
       capsule.SetHeight(0.3f);
+      if (i % 4 == 1) capsule.SetDirection(CapsuleCollider::Axis::X);
       capsule.SetIsTrigger(true);
-    } else {
+    } else if (i % 4 == 2) {
       auto& sphere = human.AddComponent<SphereCollider>();
       sphere.SetRadius(0.05f);
       sphere.SetIsTrigger(true);
+    } else {
+      auto& box = human.AddComponent<BoxCollider>();
+      box.SetSize(Vec3(0.1f));
+      box.SetIsTrigger(true);
     }
     human.AddComponent<RigidBody>().SetIsKinematic(true);
     human.AddComponent<Tally>().count = &contacts;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -145,6 +146,36 @@ TEST_F(PhysicsOverlap, StillCollidersFollowLaterChanges) {
     engine.Destroy(grandparent);
     engine.Tick(1.0 / 60.0);
   }
+}
+
+// Colliders are told apart from other components by a flag of their own, which a copy must
+// carry too: a copied collider that did not answer as one would never join the world.
+TEST_F(PhysicsOverlap, EveryShapeAndItsCopyAnswerAsColliders) {
+  const std::vector<std::pair<const char*, std::function<Collider&(SceneObject&)>>> shapes = {
+      {"box", [](SceneObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); }},
+      {"sphere", [](SceneObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); }},
+      {"capsule", [](SceneObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); }},
+  };
+  for (const auto& [name, add] : shapes) {
+    SCOPED_TRACE(name);
+    SceneObject& obj = engine.CreateObject(name);
+    obj.AddComponent<RigidBody>().SetIsKinematic(true);
+    Collider& collider = add(obj);
+    EXPECT_EQ(obj.GetComponent<Collider>(), &collider);
+    SceneObject& copy = engine.Instantiate(obj);
+    Collider* copied = copy.GetComponent<Collider>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, &collider);
+    EXPECT_EQ(copied->shape(), collider.shape());
+    engine.Tick(1.0 / 60.0);
+    EXPECT_EQ(Physics::OverlapBox(Vec3(0), Vec3(0.1f)).size(), 2u);
+    engine.Destroy(obj);
+    engine.Destroy(copy);
+    engine.Tick(1.0 / 60.0);
+  }
+  SceneObject& bodyOnly = engine.CreateObject("bodyOnly");
+  bodyOnly.AddComponent<RigidBody>();
+  EXPECT_EQ(bodyOnly.GetComponent<Collider>(), nullptr);
 }
 
 TEST_F(PhysicsOverlap, BadExtentsAreAnErrorNotAResult) {

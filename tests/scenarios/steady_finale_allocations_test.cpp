@@ -1,25 +1,18 @@
 // The fight at the ship and the finale of a shipped level that the built-in bot plays after
-// another one in the same session allocate nothing. A program's first level may still grow a
-// few of the physics library's own work lists the first time jewels land on the deck (the lists
-// it keeps for its islands and pairs have no way to be sized ahead); the level after it finds
-// them grown, like everything its start-up reserved.
+// another one in the same session allocate nothing: what the first level grew or reserved
+// serves the second, and the reload in between gives none of it back to the system.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/bot.h"
-#include "app/options.h"
 #include "app/phase_allocations.h"
 #include "app/play_phase.h"
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
-
-namespace fs = std::filesystem;
+#include "support/bot_session_folder.h"
 
 namespace {
 
@@ -33,30 +26,11 @@ constexpr int kCountedWorlds[] = {1, 8, 9};
 
 class ScenarioSteadyFinaleAllocations : public ::testing::TestWithParam<int> {
  protected:
-  ScenarioSteadyFinaleAllocations() {
-    fs::create_directories(data_);
-    // The stored level picks the world the session plays first.
-    std::ofstream(data_ / "gridswarmer.dat", std::ios::binary) << "{\"level\":" << GetParam() - 1 << '}';
-  }
-  ~ScenarioSteadyFinaleAllocations() override { fs::remove_all(data_); }
-
-  // `--headless --bot --levels 2 --seed 1 --data-dir DATA`.
-  app::Options options() const {
-    app::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.levels = 2;
-    o.seed = 1;
-    o.dataDir = data_.string();
-    return o;
-  }
-
-  fs::path data_ =
-      fs::temp_directory_path() / ("gridswarmer-steadyfinale-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+  testsupport::BotSessionFolder data_{"steadyfinale", GetParam() - 1};
 };
 
 TEST_P(ScenarioSteadyFinaleAllocations, ALevelAfterAnotherFightsAndEndsWithoutAllocating) {
-  const app::Options o = options();
+  const app::Options o = data_.options(2);
   app::Session session(o);
   ASSERT_TRUE(session.error().empty()) << session.error();
   platform::Engine& engine = session.engine();

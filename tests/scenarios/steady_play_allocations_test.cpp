@@ -3,20 +3,15 @@
 // start-up frame may reserve what play needs; nothing after it may reach the free store.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/options.h"
 #include "app/phase_allocations.h"
 #include "app/play_phase.h"
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
-
-namespace fs = std::filesystem;
+#include "support/bot_session_folder.h"
 
 namespace {
 
@@ -24,38 +19,20 @@ constexpr double kFrame = 1.0 / 60;
 constexpr long kFrameLimit = 60 * 600;
 
 // The parts of a level held to no allocation at all.
-constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run};
+constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge};
 
-// Boards unlike each other: the first world (bars, a block, a spinner and an advanced tile), a
-// run through seven spinners, and a long board of 31 tiles with twelve enemy tiles.
-constexpr int kWorlds[] = {0, 7, 8};
+// Every shipped world the bot wins, each as the program's first level: a level's first fight
+// is where lists sized by use alone would first grow (World12 and World13 are lost to the bot,
+// so they never reach the finale).
+constexpr int kWorlds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
 
 class ScenarioSteadyPlayAllocations : public ::testing::TestWithParam<int> {
  protected:
-  ScenarioSteadyPlayAllocations() {
-    fs::create_directories(data_);
-    // The stored level picks the world the session plays.
-    std::ofstream(data_ / "gridswarmer.dat", std::ios::binary) << "{\"level\":" << GetParam() << '}';
-  }
-  ~ScenarioSteadyPlayAllocations() override { fs::remove_all(data_); }
-
-  // `--headless --bot --levels 1 --seed 1 --data-dir DATA`.
-  app::Options options() const {
-    app::Options o;
-    o.headless = true;
-    o.bot = true;
-    o.levels = 1;
-    o.seed = 1;
-    o.dataDir = data_.string();
-    return o;
-  }
-
-  fs::path data_ =
-      fs::temp_directory_path() / ("gridswarmer-steadyallocs-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+  testsupport::BotSessionFolder data_{"steadyallocs", GetParam()};
 };
 
 TEST_P(ScenarioSteadyPlayAllocations, TheBotsLevelAllocatesNothingOnceItHasStarted) {
-  const app::Options o = options();
+  const app::Options o = data_.options(1);
   app::Session session(o);
   ASSERT_TRUE(session.error().empty()) << session.error();
   platform::Engine& engine = session.engine();
