@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-
 // A shape lies within its bounds, so bounds that overlap by no more than this on some axis hold
 // shapes that interpenetrate by no more than this: well inside the slop, they cannot overlap.
 // Characters standing on a tile rest exactly on its top face, step after step; this spares
