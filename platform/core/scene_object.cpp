@@ -7,8 +7,9 @@ namespace platform {
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 // The hierarchy is taken apart by the engine (or dropped whole with a template), so the
-// destructor leaves the links alone.
-SceneObject::~SceneObject() = default;
+// destructor leaves the links alone. The components go first, while the transform they belong
+// with is still whole.
+SceneObject::~SceneObject() { components_.clear(); }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -119,9 +119,9 @@ class SceneObject final : public Object {
   // tools can look inside them.
   bool IsActiveForQuery() const { return inScene_ ? activeInHierarchy_ : activeSelf_; }
 
+  // What the scene-wide queries read of every object (its flags and its component list) comes
+  // first, side by side: a walk over a few thousand objects then touches one cache line of each.
   Engine* engine_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
@@ -129,8 +129,10 @@ class SceneObject final : public Object {
   bool destroyPending_ = false;
   bool removed_ = false;
   bool keepOnLoad_ = false;
-  Transform transform_;
   ComponentList components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  Transform transform_;
 };
 
 }  // namespace platform
