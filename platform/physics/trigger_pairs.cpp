@@ -96,9 +96,11 @@ void TriggerPairs::Reserve(std::size_t proxies) {
 }
 
 void TriggerPairs::Remove(ColliderProxy& proxy) {
-  proxies_.erase(std::find(proxies_.begin(), proxies_.end(), &proxy));
-  // A proxy made later at the same address must not inherit these overlaps.
-  for (ColliderProxy* p : proxies_) std::erase(p->metBefore, &proxy);
+  const auto at = std::find(proxies_.begin(), proxies_.end(), &proxy);
+  // A proxy made later at the same address must not inherit these overlaps. Only the proxies
+  // ahead of it in the list keep it among their partners.
+  for (auto p = proxies_.begin(); p != at; ++p) std::erase((*p)->metBefore, &proxy);
+  proxies_.erase(at);
 }
 
 void TriggerPairs::LayGrid() {
