@@ -96,10 +96,14 @@ void BM_FightFrame(benchmark::State& state, int members, int crewCount) {
   state.counters["crew"] = static_cast<double>(
       std::count_if(ship.enemies.begin(), ship.enemies.end(), [](const auto& m) { return static_cast<bool>(m); }));
 }
-BENCHMARK_CAPTURE(BM_FightFrame, 150x60, 150, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FightFrame, 300x60, 300, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FightFrame, 600x60, 600, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FightFrame, 1200x60, 1200, 60)->Unit(benchmark::kMillisecond);
+// No kill ends the timed fight, so the piles on the crew grow denser frame after frame: every
+// size is timed over the same frames from the meeting on, or a small crowd, which the library
+// would run for many more frames, would be measured at a later and denser stage than a large one.
+constexpr benchmark::IterationCount kTimedFrames = 120;
+BENCHMARK_CAPTURE(BM_FightFrame, 150x60, 150, 60)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
+BENCHMARK_CAPTURE(BM_FightFrame, 300x60, 300, 60)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
+BENCHMARK_CAPTURE(BM_FightFrame, 600x60, 600, 60)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
+BENCHMARK_CAPTURE(BM_FightFrame, 1200x60, 1200, 60)->Unit(benchmark::kMillisecond)->Iterations(kTimedFrames);
 
 // `--headless --bot --levels 1 --seed 1 --data-dir DATA`.
 app::Options OneBotLevel(const fs::path& data) {
