@@ -79,6 +79,8 @@ SizeClasses& Classes() {
 
 }  // namespace
 
+bool ObjectMemoryPassesThrough() { return kPassThrough; }
+
 void* TakeObjectMemory(std::size_t size) {
   if (!SizeClasses::Kept(size)) return ::operator new(size);
   return Classes().Take(size);

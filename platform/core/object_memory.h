@@ -12,6 +12,8 @@ namespace platform {
 
 void* TakeObjectMemory(std::size_t size);
 void GiveObjectMemory(void* block, std::size_t size) noexcept;
+/// True in the sanitizer builds, where every block comes from the system and goes back to it.
+bool ObjectMemoryPassesThrough();
 
 /// A standard allocator over the same kept blocks, for the small arrays every object carries
 /// (its components, its transform's children), which come and go with it.

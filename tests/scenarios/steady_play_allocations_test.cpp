@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/object_memory.h"
 #include "support/bot_session_folder.h"
 
 namespace {
@@ -32,6 +33,9 @@ class ScenarioSteadyPlayAllocations : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(ScenarioSteadyPlayAllocations, TheBotsLevelAllocatesNothingOnceItHasStarted) {
+  if (platform::ObjectMemoryPassesThrough()) {
+    GTEST_SKIP() << "this build hands scene objects' memory to the system so that a use after removal is caught";
+  }
   const app::Options o = data_.options(1);
   app::Session session(o);
   ASSERT_TRUE(session.error().empty()) << session.error();
