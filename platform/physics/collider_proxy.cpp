@@ -64,8 +64,8 @@ int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
 }  // namespace
 
 // Room for the partners a collider usually touches, made with the proxy so that steady play
-// does not grow the lists: a character in a pile touches up to eight, and the flag or the
-// leader the front of the crowd running into it (each pair is kept by the earlier-made side).
+// does not grow the lists: a character its neighbours in the crowd, and the flag or the leader
+// the front of the crowd running into it (each pair is kept by the earlier-made side).
 constexpr std::size_t kUsualPartners = 16;
 
 ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
