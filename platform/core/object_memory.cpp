@@ -89,7 +89,7 @@ void* TakeObjectMemory(std::size_t size) {
 void GiveObjectMemory(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (!SizeClasses::Kept(size)) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   Classes().Give(block, size);
