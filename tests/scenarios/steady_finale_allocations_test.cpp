@@ -8,12 +8,12 @@
 
 #include "app/bot.h"
 #include "app/phase_allocations.h"
-#include "app/play_phase.h"
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_memory.h"
 #include "support/bot_session_folder.h"
+#include "support/steady_play.h"
 
 namespace {
 
@@ -53,19 +53,9 @@ TEST_P(ScenarioSteadyFinaleAllocations, ALevelAfterAnotherFightsAndEndsWithoutAl
   engine.Tick(kFrame);
   ++frames;
 
-  app::PhaseAllocations phases;
-  for (; !session.Finished(frames) && frames < kFrameLimit; ++frames) {
-    phases.BeginFrame();
-    engine.Tick(kFrame);
-    phases.EndFrame();
-  }
+  const app::PhaseAllocations phases = testsupport::PlayCountingAllocations(session, frames, kFrameLimit);
   ASSERT_TRUE(session.Finished(frames)) << "the bot did not finish World" << GetParam();
-  for (const app::PlayPhase phase : {app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge}) {
-    const char* name = app::PlayPhaseName(phase);
-    EXPECT_GT(phases.frames(phase), 0) << "World" << GetParam() << " was never in the " << name;
-    EXPECT_EQ(phases.allocations(phase), 0u) << "World" << GetParam() << ": " << phases.allocations(phase)
-                                             << " allocations in the " << name << " over " << phases.frames(phase) << " frames";
-  }
+  testsupport::ExpectSteadyPhasesAllocateNothing(phases, "World" + std::to_string(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenarioBotLevels, ScenarioSteadyFinaleAllocations, ::testing::ValuesIn(kCountedWorlds),

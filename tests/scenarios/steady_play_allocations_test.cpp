@@ -1,5 +1,5 @@
 // Shipped levels played to their end by the built-in bot, headless, through the program's own
-// session: once a level has started, the parts of play listed here allocate nothing. The level's
+// session: once a level has started, its run, its fight and its finale allocate nothing. The level's
 // start-up frame may reserve what play needs; nothing after it may reach the free store.
 
 #include <gtest/gtest.h>
@@ -7,20 +7,17 @@
 #include <string>
 
 #include "app/phase_allocations.h"
-#include "app/play_phase.h"
 #include "app/session.h"
 #include "game/flow/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_memory.h"
 #include "support/bot_session_folder.h"
+#include "support/steady_play.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr long kFrameLimit = 60 * 600;
-
-// The parts of a level held to no allocation at all.
-constexpr app::PlayPhase kSteadyPhases[] = {app::PlayPhase::Run, app::PlayPhase::Fight, app::PlayPhase::Merge};
 
 // Every shipped world the bot wins, each as the program's first level: a level's first fight
 // is where lists sized by use alone would first grow (World12 and World13 are lost to the bot,
@@ -45,21 +42,10 @@ TEST_P(ScenarioSteadyPlayAllocations, TheBotsLevelAllocatesNothingOnceItHasStart
   ASSERT_EQ(game::GameManager::Instance->worldPath(), "Levels/World" + std::to_string(GetParam()));
   engine.Tick(kFrame);  // the level's start-up
 
-  app::PhaseAllocations phases;
   long frames = 1;
-  for (; !session.Finished(frames) && frames < kFrameLimit; ++frames) {
-    phases.BeginFrame();
-    engine.Tick(kFrame);
-    phases.EndFrame();
-  }
+  const app::PhaseAllocations phases = testsupport::PlayCountingAllocations(session, frames, kFrameLimit);
   ASSERT_TRUE(session.Finished(frames)) << "the bot did not finish World" << GetParam() << " in " << kFrameLimit << " frames";
-
-  for (const app::PlayPhase phase : kSteadyPhases) {
-    const char* name = app::PlayPhaseName(phase);
-    EXPECT_GT(phases.frames(phase), 0) << "World" << GetParam() << " was never in the " << name;
-    EXPECT_EQ(phases.allocations(phase), 0u) << "World" << GetParam() << ": " << phases.allocations(phase)
-                                             << " allocations in the " << name << " over " << phases.frames(phase) << " frames";
-  }
+  testsupport::ExpectSteadyPhasesAllocateNothing(phases, "World" + std::to_string(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenarioBotLevels, ScenarioSteadyPlayAllocations, ::testing::ValuesIn(kWorlds),
