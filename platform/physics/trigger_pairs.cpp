@@ -114,7 +114,7 @@ void TriggerPairs::LayGrid() {
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     const ColliderProxy& p = *proxies_[i];
     const bool capsule = p.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
-    probes_.push_back({p.bodyOwner, p.collider->isTrigger(), capsule,
+    probes_.push_back({p.bodyOwner, p.collider->contactGroup(), p.collider->isTrigger(), capsule,
                        capsule ? CapsuleMiddle::Of(static_cast<const btCapsuleShape&>(*p.shape), p.pose) : CapsuleMiddle{}});
     if (!FiniteBounds(p)) {
       isLarge_[i] = true;
@@ -173,6 +173,7 @@ void TriggerPairs::LayGrid() {
                           {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()},
                           {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()},
                           i,
+                          p.collider->contactGroup(),
                           reached == 1});
       }
     }
@@ -196,12 +197,14 @@ void TriggerPairs::GatherCells() {
   buckets_[0] = 0;
 }
 
-// A pair reports when one side is a trigger and one side belongs to a body, never within one body.
+// A pair reports when one side is a trigger and one side belongs to a body, never within one body
+// nor within one contact group other than 0.
 // In a pile every collider meets dozens of others: the test is made in the search's loops.
 [[gnu::always_inline]] inline void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
   const Probe& pa = probes_[ia];
   const Probe& pb = probes_[ib];
   if (!pa.trigger && !pb.trigger) return;
+  if (pa.group != 0 && pa.group == pb.group) return;
   if (pa.bodyOwner == pb.bodyOwner) return;
   ColliderProxy& a = *proxies_[ia];
   ColliderProxy& b = *proxies_[ib];
@@ -220,7 +223,8 @@ void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
     const CellEntry& a = gathered_[i];
     for (std::size_t j = i + 1; j < end; ++j) {
       const CellEntry& b = gathered_[j];
-      if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
+      // One side of a fight is most of its pile: pairs within a group are turned away first.
+      if ((a.group != 0 && a.group == b.group) || b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
       // of the space their bounds share. A proxy in one cell shares no other.
       if (a.onlyCell || b.onlyCell) {

@@ -43,12 +43,14 @@ class TriggerPairs {
     float min[3];
     float max[3];
     std::uint32_t proxy;  // index into `proxies_`
+    std::uint32_t group;  // the collider's contact group
     bool onlyCell;        // the proxy reaches into no other cell
   };
   /// What the exact test of a pair reads of a proxy, laid out together for this step: in a
   /// pile every proxy meets dozens of others.
   struct Probe {
     const SceneObject* bodyOwner;
+    std::uint32_t group;
     bool trigger;
     bool capsule;
     CapsuleMiddle middle;  // for a capsule
