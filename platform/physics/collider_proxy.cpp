@@ -262,16 +262,11 @@ void CapsuleEnds(const btCapsuleShape& c, const btTransform& pose, btVector3& fr
   to = pose.getOrigin() + half;
 }
 
-// Two capsules overlap when their axis segments come closer than the sum of the radii.
 int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
-  if (const int decided = CapsuleMiddlesOverlap(CapsuleMiddle::Of(a, poseA), CapsuleMiddle::Of(b, poseB)); decided >= 0) {
-    return decided;
-  }
-  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
-  btVector3 a0, a1, b0, b1;
-  CapsuleEnds(a, poseA, a0, a1);
-  CapsuleEnds(b, poseB, b0, b1);
-  return DecideByDistance(SegmentDistanceSquared(a0, a1, b0, b1), reach);
+  const CapsuleMiddle middleA = CapsuleMiddle::Of(a, poseA);
+  const CapsuleMiddle middleB = CapsuleMiddle::Of(b, poseB);
+  if (const int decided = CapsuleMiddlesOverlap(middleA, middleB); decided >= 0) return decided;
+  return CapsuleAxesOverlap(middleA, middleB);
 }
 
 // Closest distance, squared, between segment p0-p1 and the box of half extents `half` centred
@@ -334,7 +329,14 @@ int CapsuleBoxOverlap(const btCapsuleShape& capsule, const btTransform& capsuleP
 }  // namespace
 
 CapsuleMiddle CapsuleMiddle::Of(const btCapsuleShape& c, const btTransform& pose) {
-  return {c.getRadius(), c.getHalfHeight(), pose.getOrigin()};
+  return {c.getRadius(), c.getHalfHeight(), pose.getOrigin(), pose.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight()};
+}
+
+// Two capsules overlap when their axis segments come closer than the sum of the radii.
+int CapsuleAxesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b) {
+  const btScalar reach = a.radius + b.radius - kTouchSlop;
+  return DecideByDistance(
+      SegmentDistanceSquared(a.middle - a.halfAxis, a.middle + a.halfAxis, b.middle - b.halfAxis, b.middle + b.halfAxis), reach);
 }
 
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {

@@ -93,14 +93,20 @@ constexpr btScalar kTouchSlop = 1e-4f;
 /// that only touch do not overlap.
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
 
-/// What the first test of two capsules reads of each: its size and the middle of its axis.
+/// What the tests of two capsules read of each: its size, the middle of its axis and the way
+/// from the middle to one end.
 struct CapsuleMiddle {
   btScalar radius;
   btScalar halfHeight;
   btVector3 middle;
+  btVector3 halfAxis;
 
   static CapsuleMiddle Of(const btCapsuleShape& c, const btTransform& pose);
 };
+
+/// Two capsules told apart or together by the closest points of their axes: 1 overlap, 0 apart,
+/// -1 too close to call. What CapsuleMiddlesOverlap leaves undecided mostly ends here.
+int CapsuleAxesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b);
 
 /// Far above the float error of a closed-form distance or of GJK at level-sized coordinates, far
 /// below a character's size: a pair whose distance clears the contact bound by this much either

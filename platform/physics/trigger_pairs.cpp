@@ -208,7 +208,11 @@ void TriggerPairs::GatherCells() {
   if (pa.bodyOwner == pb.bodyOwner) return;
   ColliderProxy& a = *proxies_[ia];
   ColliderProxy& b = *proxies_[ib];
-  const int decided = pa.capsule && pb.capsule ? CapsuleMiddlesOverlap(pa.middle, pb.middle) : -1;
+  int decided = -1;
+  if (pa.capsule && pb.capsule) {
+    decided = CapsuleMiddlesOverlap(pa.middle, pb.middle);
+    if (decided < 0) decided = CapsuleAxesOverlap(pa.middle, pb.middle);
+  }
   if (decided == 0 || (decided < 0 && !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose))) return;
   // Proxies are in creation order.
   if (ia < ib) {
@@ -218,13 +222,27 @@ void TriggerPairs::GatherCells() {
   }
 }
 
+// A bucket holding entries of contact groups is sorted by cell and, within a cell, by group, so
+// that an entry of a group passes over the rest of its group at once: one side of a fight is
+// most of its pile.
 void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
+  const auto first = gathered_.begin() + static_cast<std::ptrdiff_t>(begin);
+  const auto last = gathered_.begin() + static_cast<std::ptrdiff_t>(end);
+  if (std::any_of(first, last, [](const CellEntry& e) { return e.group != 0; })) {
+    std::sort(first, last,
+              [](const CellEntry& x, const CellEntry& y) { return x.cell != y.cell ? x.cell < y.cell : x.group < y.group; });
+  }
+  std::size_t groupEnd = begin;  // one past the run of entries sharing the current entry's cell and group
   for (std::size_t i = begin; i < end; ++i) {
     const CellEntry& a = gathered_[i];
-    for (std::size_t j = i + 1; j < end; ++j) {
+    if (a.group != 0 && i >= groupEnd) {
+      groupEnd = i + 1;
+      while (groupEnd < end && gathered_[groupEnd].cell == a.cell && gathered_[groupEnd].group == a.group) ++groupEnd;
+    }
+    for (std::size_t j = a.group != 0 ? groupEnd : i + 1; j < end; ++j) {
       const CellEntry& b = gathered_[j];
-      // One side of a fight is most of its pile: pairs within a group are turned away first.
-      if ((a.group != 0 && a.group == b.group) || b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
+      if (b.cell != a.cell) continue;
+      if (!BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
       // of the space their bounds share. A proxy in one cell shares no other.
       if (a.onlyCell || b.onlyCell) {
