@@ -63,17 +63,10 @@ int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
 
 }  // namespace
 
-// Room for the partners a collider usually touches, made with the proxy so that steady play
-// does not grow the lists: a character its neighbours in the crowd, and the flag or the leader
-// the front of the crowd running into it (each pair is kept by the earlier-made side).
-constexpr std::size_t kUsualPartners = 16;
-
 ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
   pose.setIdentity();
   aabbMin.setZero();
   aabbMax.setZero();
-  metBefore.reserve(kUsualPartners);
-  metNow.reserve(kUsualPartners);
 }
 
 ColliderProxy::~ColliderProxy() = default;
@@ -113,8 +106,8 @@ void ColliderProxy::Reuse(Collider& c) {
   appliedMass = 0;
   writtenPosition = Vec3(0);
   writtenRotation = Quat(1, 0, 0, 0);
-  metBefore.clear();
-  metNow.clear();
+  metBegin = 0;
+  metCount = 0;
   pairMark = 0;
 }
 

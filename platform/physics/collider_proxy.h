@@ -77,11 +77,11 @@ struct ColliderProxy {
   // Where a dynamic body last put its transform, to notice the game moving it.
   Vec3 writtenPosition{0, 0, 0};
   Quat writtenRotation{1, 0, 0, 0};
-  // Kept by the pair search: the reporting partners made after this proxy's collider that it
-  // overlapped at the last step and at this one, and a mark it leaves on partners while it
-  // compares the two.
-  std::vector<ColliderProxy*> metBefore;
-  std::vector<ColliderProxy*> metNow;
+  // Kept by the pair search: where, in its list of the last step's overlaps, the reporting
+  // partners made after this proxy's collider lie, and a mark it leaves on partners while it
+  // compares them with this step's.
+  std::uint32_t metBegin = 0;
+  std::uint32_t metCount = 0;
   std::uint64_t pairMark = 0;
 };
 
