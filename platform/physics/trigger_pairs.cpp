@@ -110,6 +110,7 @@ void TriggerPairs::Remove(ColliderProxy& proxy) {
     const auto partners = metBefore_.begin() + (*p)->metBegin;
     std::replace(partners, partners + (*p)->metCount, &proxy, static_cast<ColliderProxy*>(nullptr));
   }
+  proxy.metBegin = 0;
   proxy.metCount = 0;
   proxies_.erase(at);
 }
