@@ -114,6 +114,7 @@ class SceneObject final : public Object {
   friend class Component;
   friend class Transform;
   friend class AssetLoader;
+  friend class ComponentIndex;
 
   // Templates and loaded-but-unplaced objects count as active for queries so loaders and
   // tools can look inside them.
