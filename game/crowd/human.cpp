@@ -1,5 +1,7 @@
 #include "game/crowd/human.h"
 
+#include <cstdint>
+
 #include "game/audio/game_audio.h"
 #include "game/crowd/player.h"
 #include "game/flow/game_manager.h"
@@ -10,7 +12,35 @@
 
 namespace game {
 
-void Human::Awake() { nonPlayer_ = !player; }
+namespace {
+
+// Two crowd members never act on each other when they touch, nor two of the crew: only a crowd
+// character and a bystander or an enemy do. Kept apart in the pair search, the piles of a fight
+// cost it only their crowd-crew pairs.
+enum ContactGroup : std::uint32_t { kNoGroup = 0, kCrowdGroup = 1, kCrewGroup = 2 };
+
+}  // namespace
+
+void Human::Awake() {
+  nonPlayer_ = !player;
+  SyncContactGroup();
+}
+
+void Human::IsPlayer(bool value) {
+  player = value;
+  SyncContactGroup();
+}
+
+void Human::IsEnemy(bool value) {
+  enemy = value;
+  SyncContactGroup();
+}
+
+void Human::SyncContactGroup() {
+  auto* own = gameObject().GetComponent<platform::Collider>();
+  if (!own) return;
+  own->SetContactGroup(player == enemy ? kNoGroup : (player ? kCrowdGroup : kCrewGroup));
+}
 
 void Human::Init() {
   platform::Transform& t = transform();
@@ -84,7 +114,7 @@ void Human::PlayDance(std::string_view dance) {
 void Human::ChangeToPlayer() {
   SetRunning(false);
   ApplyColor(GameManager::PlayerColor());
-  player = true;
+  IsPlayer(true);
   target = nullptr;
   if (agent) agent->SetIsStopped(true);
   captureEvent.Invoke(*this);

@@ -31,9 +31,9 @@ class Human final : public platform::ComponentOf<Human> {
   HumanEvent mergeEvent;
 
   bool IsPlayer() const { return player; }
-  void IsPlayer(bool value) { player = value; }
+  void IsPlayer(bool value);
   bool IsEnemy() const { return enemy; }
-  void IsEnemy(bool value) { enemy = value; }
+  void IsEnemy(bool value);
   /// True for every character that did not start in the crowd; nothing clears it.
   bool NonPlayer() const { return nonPlayer_; }
 
@@ -73,6 +73,7 @@ class Human final : public platform::ComponentOf<Human> {
   void Chase(platform::Transform& runTo);
   void KillContact(Human& other);
   void KickContact(platform::SceneObject& other);
+  void SyncContactGroup();
 
   bool nonPlayer_ = true;
   bool readyToJoin_ = false;

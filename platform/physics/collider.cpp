@@ -32,7 +32,11 @@ void ReportBadSize(const Component& c, const char* type, const char* field) {
 Collider::Collider() : creationIndex_(NextCreationIndex()) { isCollider_ = true; }
 
 Collider::Collider(const Collider& other)
-    : Component(other), center_(other.center_), isTrigger_(other.isTrigger_), creationIndex_(NextCreationIndex()) {
+    : Component(other),
+      center_(other.center_),
+      isTrigger_(other.isTrigger_),
+      contactGroup_(other.contactGroup_),
+      creationIndex_(NextCreationIndex()) {
   isCollider_ = true;
 }
 

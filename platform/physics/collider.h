@@ -36,6 +36,11 @@ class Collider : public Component {
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool isTrigger) { isTrigger_ = isTrigger; }
 
+  /// Colliders of one group other than 0 never report contacts to one another: sides that
+  /// could never act on each other (a crowd's own members) spare the pair search their piles.
+  /// A pair that leaves off reporting this way begins again once their groups differ. Default 0.
+  std::uint32_t contactGroup() const { return contactGroup_; }
+  void SetContactGroup(std::uint32_t group) { contactGroup_ = group; }
   /// The enabled rigid body on this object or on its nearest ancestor that has one; null when
   /// there is none.
   RigidBody* attachedRigidBody() const;
@@ -61,6 +66,7 @@ class Collider : public Component {
 
   Vec3 center_{0, 0, 0};
   bool isTrigger_ = false;
+  std::uint32_t contactGroup_ = 0;
   std::uint64_t creationIndex_;
   bool shapeChanged_ = true;
   ColliderProxy* proxy_ = nullptr;  // set while the physics world holds the collider

@@ -63,17 +63,10 @@ int AxisIndex(CapsuleCollider::Axis axis) { return static_cast<int>(axis); }
 
 }  // namespace
 
-// Room for the partners a collider usually touches, made with the proxy so that steady play
-// does not grow the lists: a character its neighbours in the crowd, and the flag or the leader
-// the front of the crowd running into it (each pair is kept by the earlier-made side).
-constexpr std::size_t kUsualPartners = 16;
-
 ColliderProxy::ColliderProxy(Collider& c) : collider(&c), order(c.creationIndex()), shape(MakeShape(c)) {
   pose.setIdentity();
   aabbMin.setZero();
   aabbMax.setZero();
-  metBefore.reserve(kUsualPartners);
-  metNow.reserve(kUsualPartners);
 }
 
 ColliderProxy::~ColliderProxy() = default;
@@ -113,8 +106,8 @@ void ColliderProxy::Reuse(Collider& c) {
   appliedMass = 0;
   writtenPosition = Vec3(0);
   writtenRotation = Quat(1, 0, 0, 0);
-  metBefore.clear();
-  metNow.clear();
+  metBegin = 0;
+  metCount = 0;
   pairMark = 0;
 }
 
@@ -262,16 +255,11 @@ void CapsuleEnds(const btCapsuleShape& c, const btTransform& pose, btVector3& fr
   to = pose.getOrigin() + half;
 }
 
-// Two capsules overlap when their axis segments come closer than the sum of the radii.
 int CapsulesOverlap(const btCapsuleShape& a, const btTransform& poseA, const btCapsuleShape& b, const btTransform& poseB) {
-  if (const int decided = CapsuleMiddlesOverlap(CapsuleMiddle::Of(a, poseA), CapsuleMiddle::Of(b, poseB)); decided >= 0) {
-    return decided;
-  }
-  const btScalar reach = a.getRadius() + b.getRadius() - kTouchSlop;
-  btVector3 a0, a1, b0, b1;
-  CapsuleEnds(a, poseA, a0, a1);
-  CapsuleEnds(b, poseB, b0, b1);
-  return DecideByDistance(SegmentDistanceSquared(a0, a1, b0, b1), reach);
+  const CapsuleMiddle middleA = CapsuleMiddle::Of(a, poseA);
+  const CapsuleMiddle middleB = CapsuleMiddle::Of(b, poseB);
+  if (const int decided = CapsuleMiddlesOverlap(middleA, middleB); decided >= 0) return decided;
+  return CapsuleAxesOverlap(middleA, middleB);
 }
 
 // Closest distance, squared, between segment p0-p1 and the box of half extents `half` centred
@@ -334,7 +322,14 @@ int CapsuleBoxOverlap(const btCapsuleShape& capsule, const btTransform& capsuleP
 }  // namespace
 
 CapsuleMiddle CapsuleMiddle::Of(const btCapsuleShape& c, const btTransform& pose) {
-  return {c.getRadius(), c.getHalfHeight(), pose.getOrigin()};
+  return {c.getRadius(), c.getHalfHeight(), pose.getOrigin(), pose.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight()};
+}
+
+// Two capsules overlap when their axis segments come closer than the sum of the radii.
+int CapsuleAxesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b) {
+  const btScalar reach = a.radius + b.radius - kTouchSlop;
+  return DecideByDistance(
+      SegmentDistanceSquared(a.middle - a.halfAxis, a.middle + a.halfAxis, b.middle - b.halfAxis, b.middle + b.halfAxis), reach);
 }
 
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -77,11 +76,11 @@ struct ColliderProxy {
   // Where a dynamic body last put its transform, to notice the game moving it.
   Vec3 writtenPosition{0, 0, 0};
   Quat writtenRotation{1, 0, 0, 0};
-  // Kept by the pair search: the reporting partners made after this proxy's collider that it
-  // overlapped at the last step and at this one, and a mark it leaves on partners while it
-  // compares the two.
-  std::vector<ColliderProxy*> metBefore;
-  std::vector<ColliderProxy*> metNow;
+  // Kept by the pair search: where, in its list of the last step's overlaps, the reporting
+  // partners made after this proxy's collider lie, and a mark it leaves on partners while it
+  // compares them with this step's.
+  std::uint32_t metBegin = 0;
+  std::uint32_t metCount = 0;
   std::uint64_t pairMark = 0;
 };
 
@@ -93,14 +92,20 @@ constexpr btScalar kTouchSlop = 1e-4f;
 /// that only touch do not overlap.
 bool ShapesOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
 
-/// What the first test of two capsules reads of each: its size and the middle of its axis.
+/// What the tests of two capsules read of each: its size, the middle of its axis and the way
+/// from the middle to one end.
 struct CapsuleMiddle {
   btScalar radius;
   btScalar halfHeight;
   btVector3 middle;
+  btVector3 halfAxis;
 
   static CapsuleMiddle Of(const btCapsuleShape& c, const btTransform& pose);
 };
+
+/// Two capsules told apart or together by the closest points of their axes: 1 overlap, 0 apart,
+/// -1 too close to call. What CapsuleMiddlesOverlap leaves undecided mostly ends here.
+int CapsuleAxesOverlap(const CapsuleMiddle& a, const CapsuleMiddle& b);
 
 /// Far above the float error of a closed-form distance or of GJK at level-sized coordinates, far
 /// below a character's size: a pair whose distance clears the contact bound by this much either

@@ -82,6 +82,13 @@ void TriggerPairs::Reserve(std::size_t proxies) {
   // A proxy reaches into a few cells (they are four typical colliders wide); one reaching into
   // more than kUsualCells is rare enough to grow the lists when it comes.
   constexpr std::size_t kUsualCells = 4;
+  // Pairs are counted once, by the earlier-made side: a character keeps a few neighbours of its
+  // own kind, and one that many touch at once (the flag, the boss) borrows from the others.
+  constexpr std::size_t kUsualPartners = 8;
+  found_.reserve(kUsualPartners * proxies);
+  met_.reserve(kUsualPartners * proxies);
+  metBefore_.reserve(kUsualPartners * proxies);
+  firsts_.reserve(proxies + 1);
   proxies_.reserve(proxies);
   probes_.reserve(proxies);
   isLarge_.reserve(proxies);
@@ -98,8 +105,13 @@ void TriggerPairs::Reserve(std::size_t proxies) {
 void TriggerPairs::Remove(ColliderProxy& proxy) {
   const auto at = std::find(proxies_.begin(), proxies_.end(), &proxy);
   // A proxy made later at the same address must not inherit these overlaps. Only the proxies
-  // ahead of it in the list keep it among their partners.
-  for (auto p = proxies_.begin(); p != at; ++p) std::erase((*p)->metBefore, &proxy);
+  // ahead of it in the list keep it among their partners; its place there is left empty.
+  for (auto p = proxies_.begin(); p != at; ++p) {
+    const auto partners = metBefore_.begin() + (*p)->metBegin;
+    std::replace(partners, partners + (*p)->metCount, &proxy, static_cast<ColliderProxy*>(nullptr));
+  }
+  proxy.metBegin = 0;
+  proxy.metCount = 0;
   proxies_.erase(at);
 }
 
@@ -114,7 +126,7 @@ void TriggerPairs::LayGrid() {
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     const ColliderProxy& p = *proxies_[i];
     const bool capsule = p.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
-    probes_.push_back({p.bodyOwner, p.collider->isTrigger(), capsule,
+    probes_.push_back({p.bodyOwner, p.collider->contactGroup(), p.collider->isTrigger(), capsule,
                        capsule ? CapsuleMiddle::Of(static_cast<const btCapsuleShape&>(*p.shape), p.pose) : CapsuleMiddle{}});
     if (!FiniteBounds(p)) {
       isLarge_[i] = true;
@@ -173,6 +185,7 @@ void TriggerPairs::LayGrid() {
                           {p.aabbMin.x(), p.aabbMin.y(), p.aabbMin.z()},
                           {p.aabbMax.x(), p.aabbMax.y(), p.aabbMax.z()},
                           i,
+                          p.collider->contactGroup(),
                           reached == 1});
       }
     }
@@ -196,31 +209,48 @@ void TriggerPairs::GatherCells() {
   buckets_[0] = 0;
 }
 
-// A pair reports when one side is a trigger and one side belongs to a body, never within one body.
+// A pair reports when one side is a trigger and one side belongs to a body, never within one body
+// nor within one contact group other than 0.
 // In a pile every collider meets dozens of others: the test is made in the search's loops.
 [[gnu::always_inline]] inline void TriggerPairs::Test(std::uint32_t ia, std::uint32_t ib) {
   const Probe& pa = probes_[ia];
   const Probe& pb = probes_[ib];
   if (!pa.trigger && !pb.trigger) return;
+  if (pa.group != 0 && pa.group == pb.group) return;
   if (pa.bodyOwner == pb.bodyOwner) return;
-  ColliderProxy& a = *proxies_[ia];
-  ColliderProxy& b = *proxies_[ib];
-  const int decided = pa.capsule && pb.capsule ? CapsuleMiddlesOverlap(pa.middle, pb.middle) : -1;
+  const ColliderProxy& a = *proxies_[ia];
+  const ColliderProxy& b = *proxies_[ib];
+  int decided = -1;
+  if (pa.capsule && pb.capsule) {
+    decided = CapsuleMiddlesOverlap(pa.middle, pb.middle);
+    if (decided < 0) decided = CapsuleAxesOverlap(pa.middle, pb.middle);
+  }
   if (decided == 0 || (decided < 0 && !ShapesOverlap(*a.shape, a.pose, *b.shape, b.pose))) return;
   // Proxies are in creation order.
-  if (ia < ib) {
-    a.metNow.push_back(&b);
-  } else {
-    b.metNow.push_back(&a);
-  }
+  found_.push_back(ia < ib ? Found{ia, ib} : Found{ib, ia});
 }
 
+// A bucket holding entries of contact groups is sorted by cell and, within a cell, by group, so
+// that an entry of a group passes over the rest of its group at once: one side of a fight is
+// most of its pile.
 void TriggerPairs::TestBucket(std::size_t begin, std::size_t end) {
+  const auto first = gathered_.begin() + static_cast<std::ptrdiff_t>(begin);
+  const auto last = gathered_.begin() + static_cast<std::ptrdiff_t>(end);
+  if (std::any_of(first, last, [](const CellEntry& e) { return e.group != 0; })) {
+    std::sort(first, last,
+              [](const CellEntry& x, const CellEntry& y) { return x.cell != y.cell ? x.cell < y.cell : x.group < y.group; });
+  }
+  std::size_t groupEnd = begin;  // one past the run of entries sharing the current entry's cell and group
   for (std::size_t i = begin; i < end; ++i) {
     const CellEntry& a = gathered_[i];
-    for (std::size_t j = i + 1; j < end; ++j) {
+    if (a.group != 0 && i >= groupEnd) {
+      groupEnd = i + 1;
+      while (groupEnd < end && gathered_[groupEnd].cell == a.cell && gathered_[groupEnd].group == a.group) ++groupEnd;
+    }
+    for (std::size_t j = a.group != 0 ? groupEnd : i + 1; j < end; ++j) {
       const CellEntry& b = gathered_[j];
-      if (b.cell != a.cell || !BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
+      if (b.cell != a.cell) continue;
+      if (!BoundsOverlap(a.min, a.max, b.min, b.max)) continue;
       // A pair sharing several cells is tested in one of them: the cell holding the low corner
       // of the space their bounds share. A proxy in one cell shares no other.
       if (a.onlyCell || b.onlyCell) {
@@ -247,24 +277,40 @@ void TriggerPairs::TestLarge() {
 }
 
 void TriggerPairs::CollectBegun() {
+  // Two counting passes put this step's pairs together by their earlier side.
+  const std::size_t count = proxies_.size();
+  firsts_.assign(count + 1, 0);
+  for (const Found& f : found_) ++firsts_[f.earlier + 1];
+  for (std::size_t i = 0; i < count; ++i) firsts_[i + 1] += firsts_[i];
+  met_.resize(found_.size());
+  for (const Found& f : found_) met_[firsts_[f.earlier]++] = proxies_[f.later];
+  // The filling moved each proxy's start to the next one's: shift them back.
+  for (std::size_t i = count; i > 0; --i) firsts_[i] = firsts_[i - 1];
+  firsts_[0] = 0;
   fresh_.clear();
-  // Each proxy lists the partners made after it, at the last step and at this one: the pairs
-  // that began are those on the new list only. The old list's partners are marked first.
-  // Proxies come in creation order, so sorting each one's partners sorts the whole list.
-  for (ColliderProxy* p : proxies_) {
+  // The pairs that began are those met at this step only. Each proxy's partners of the last
+  // step are marked first. Proxies come in creation order, so sorting each one's partners sorts
+  // the whole list.
+  for (std::size_t i = 0; i < count; ++i) {
+    ColliderProxy* p = proxies_[i];
     const std::uint64_t mark = ++stamp_;
-    for (ColliderProxy* q : p->metBefore) q->pairMark = mark;
+    const auto before = metBefore_.begin() + p->metBegin;
+    for (auto q = before; q != before + p->metCount; ++q) {
+      if (*q) (*q)->pairMark = mark;
+    }
     const auto first = static_cast<std::ptrdiff_t>(fresh_.size());
-    for (ColliderProxy* q : p->metNow) {
-      if (q->pairMark != mark) fresh_.push_back({p, q});
+    for (std::uint32_t k = firsts_[i]; k < firsts_[i + 1]; ++k) {
+      if (met_[k]->pairMark != mark) fresh_.push_back({p, met_[k]});
     }
     std::sort(fresh_.begin() + first, fresh_.end(), [](const Overlap& x, const Overlap& y) { return EarlierMade(x.b, y.b); });
-    std::swap(p->metBefore, p->metNow);
+    p->metBegin = firsts_[i];
+    p->metCount = firsts_[i + 1] - firsts_[i];
   }
+  std::swap(metBefore_, met_);
 }
 
 void TriggerPairs::Update(std::vector<ContactPair>& began) {
-  for (ColliderProxy* p : proxies_) p->metNow.clear();
+  found_.clear();
   LayGrid();
   for (std::size_t begin = 0; begin < gathered_.size();) {
     const std::size_t end = buckets_[Bucket(gathered_[begin].cell, bucketBits_) + 1];

@@ -37,18 +37,25 @@ class TriggerPairs {
     ColliderProxy* a;
     ColliderProxy* b;
   };
+  /// A pair overlapping at this step, by index into `proxies_`, the earlier-made side first.
+  struct Found {
+    std::uint32_t earlier;
+    std::uint32_t later;
+  };
   /// One grid cell a proxy's bounds reach into, with the bounds at hand for the first test.
   struct CellEntry {
     std::uint64_t cell;
     float min[3];
     float max[3];
     std::uint32_t proxy;  // index into `proxies_`
+    std::uint32_t group;  // the collider's contact group
     bool onlyCell;        // the proxy reaches into no other cell
   };
   /// What the exact test of a pair reads of a proxy, laid out together for this step: in a
   /// pile every proxy meets dozens of others.
   struct Probe {
     const SceneObject* bodyOwner;
+    std::uint32_t group;
     bool trigger;
     bool capsule;
     CapsuleMiddle middle;  // for a capsule
@@ -76,6 +83,14 @@ class TriggerPairs {
   std::vector<std::uint32_t> large_;
   std::vector<bool> isLarge_;
   std::vector<float> extents_;  // scratch for the cell size
+  // The reporting pairs that overlap, in one list for every proxy so that no proxy's count of
+  // partners can make a step allocate: this step's as the search finds them, then by earlier
+  // side (`firsts_[i]` up to `firsts_[i + 1]` of `met_` are proxy i's later sides), and the last
+  // step's, where each proxy's `metBegin` and `metCount` find its own.
+  std::vector<Found> found_;
+  std::vector<std::uint32_t> firsts_;
+  std::vector<ColliderProxy*> met_;
+  std::vector<ColliderProxy*> metBefore_;
   std::vector<Overlap> fresh_;  // pairs that began to overlap at this step
   std::uint64_t stamp_ = 0;     // marks partners while one proxy's lists are compared
   std::string firstHearerTag_;

@@ -358,4 +358,37 @@ TEST_F(PhysicsBodies, CollidersWokenForTheFirstTimeAllocateNothingOnceTheSceneIs
   EXPECT_EQ(contacts, 60);  // each one woken hears its partner
 }
 
+// The front of a crowd runs into the flag all at once: far more characters touch the one
+// collider than any touches in the crowd, and their meeting is still free once the scene is
+// reserved, the first time as every later one.
+TEST_F(PhysicsBodies, OneColliderMetByManyAtOnceAllocatesNothingOnceTheSceneIsReserved) {
+  int contacts = 0;
+  SceneObject& flag = engine.CreateObject("flag");
+  flag.transform().SetPosition(Vec3(0, 0.2f, -5));
+  flag.AddComponent<BoxCollider>().SetSize(Vec3(8, 1, 0.5f));
+  flag.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  flag.AddComponent<Tally>().count = &contacts;
+  constexpr int kFront = 40;
+  for (int i = 0; i < kFront; ++i) {
+    SceneObject& human = engine.CreateObject("human");
+    human.transform().SetPosition(Vec3(0.2f * static_cast<float>(i) - 3.9f, 0.2f, 0));
+    auto& capsule = human.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.08f);
+    capsule.SetHeight(0.3f);
+    capsule.SetIsTrigger(true);
+    human.AddComponent<RigidBody>().SetIsKinematic(true);
+  }
+  Step(2);
+  Physics::ReserveForScene();
+  testsupport::AllocationCounter counter;
+  for (int meeting = 0; meeting < 3; ++meeting) {
+    flag.transform().SetPosition(Vec3(0, 0.2f, 0));
+    Step(2);
+    flag.transform().SetPosition(Vec3(0, 0.2f, -5));
+    Step(2);
+  }
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(contacts, 3 * kFront);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -328,6 +329,42 @@ TEST_F(PhysicsContacts, StillCollidersHearOfTheBodyTheyComeUnder) {
   EXPECT_EQ(heard, (Journal{"tile<stone", "stone<tile"}));
 }
 
+// A pair in one contact group is silent while it overlaps; it begins once the groups differ and
+// falls silent again when they match, as if the two had parted and met. A collider reaching
+// over many cells (a board) is searched apart from the small ones and keeps to groups too.
+TEST_F(PhysicsContacts, APairInOneContactGroupBeginsWhenTheGroupsDiffer) {
+  struct Case {
+    const char* name;
+    Vec3 size;
+  };
+  for (const Case& c : {Case{"side by side", Vec3(1)}, Case{"over many cells", Vec3(60, 1, 60)}}) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    SceneObject& a = Box("a", Vec3(0));
+    SceneObject& b = Box("b", Vec3(0.5f, 0, 0), c.size);
+    // Small colliders far off keep the cells at the small ones' size.
+    std::vector<SceneObject*> others;
+    for (int i = 0; i < 3; ++i) others.push_back(&Box("far" + std::to_string(i), Vec3(200.0f + 3.0f * i, 0, 0)));
+    Collider& cb = *b.GetComponent<Collider>();
+    a.GetComponent<Collider>()->SetContactGroup(3);
+    cb.SetContactGroup(3);
+    Step(2);
+    EXPECT_TRUE(heard.empty());
+    cb.SetContactGroup(4);
+    Step(2);
+    EXPECT_EQ(heard, (Journal{"a<b", "b<a"}));
+    cb.SetContactGroup(3);
+    Step();
+    cb.SetContactGroup(0);
+    Step();
+    EXPECT_EQ(heard, (Journal{"a<b", "b<a", "a<b", "b<a"}));
+    engine.Destroy(a);
+    engine.Destroy(b);
+    for (SceneObject* obj : others) engine.Destroy(*obj);
+    Step();
+  }
+}
+
 TEST_F(PhysicsContacts, CollidersAttachedToOneBodyIgnoreEachOther) {
   SceneObject& body = Box("body", Vec3(0));
   SceneObject& limb = engine.CreateObject("limb", &body.transform());
@@ -422,8 +459,9 @@ TEST_F(PhysicsContacts, HandlersMayChangeTheSceneDuringDelivery) {
 }  // namespace
 
 // Spheres piled densely and shuffled a little every step, a few of them big enough to reach
-// over much of the pile: every pair that begins to overlap is heard once, in creation order,
-// exactly as a check of every pair against every other finds it.
+// over much of the pile, half of them in two contact groups: every pair that begins to overlap,
+// within no group, is heard once, in creation order, exactly as a check of every pair against
+// every other finds it.
 TEST_F(PhysicsContacts, ADensePileHearsEveryPairThatBeginsAndNoOther) {
   constexpr int kSmall = 300;
   constexpr float kClear = 2e-3f;  // no pair is left this close to touching, where rounding decides
@@ -433,14 +471,22 @@ TEST_F(PhysicsContacts, ADensePileHearsEveryPairThatBeginsAndNoOther) {
     SceneObject* obj;
     Vec3 centre;
     float radius;
+    std::uint32_t group;
   };
   std::vector<Ball> balls;
   for (int i = 0; i < kSmall + 3; ++i) {
     const bool big = i % 100 == 50;
     const float radius = big ? 6.0f : 0.05f + 0.2f * unit(random);
-    balls.push_back({&Sphere("s" + std::to_string(i), Vec3(0), radius), Vec3(0), radius});
+    // Groups 1 and 2 for half the balls, the big ones among them.
+    const auto group = static_cast<std::uint32_t>(i % 4 < 2 ? i % 4 : 0);
+    SceneObject& obj = Sphere("s" + std::to_string(i), Vec3(0), radius);
+    obj.GetComponent<Collider>()->SetContactGroup(group);
+    balls.push_back({&obj, Vec3(0), radius, group});
   }
-  const auto overlap = [](const Ball& a, const Ball& b) { return glm::length(a.centre - b.centre) < a.radius + b.radius; };
+  const auto overlap = [](const Ball& a, const Ball& b) {
+    const bool grouped = a.group != 0 && a.group == b.group;
+    return !grouped && glm::length(a.centre - b.centre) < a.radius + b.radius;
+  };
   const auto clear = [&](std::size_t i) {
     for (std::size_t j = 0; j < balls.size(); ++j) {
       if (j != i && std::abs(glm::length(balls[i].centre - balls[j].centre) - balls[i].radius - balls[j].radius) < kClear) {
