@@ -45,12 +45,12 @@ LINT_BASE ?= HEAD~1
 lint: build
 	tools/lint.sh $(LINT_BASE)
 
-# The tests that drive the analytics writer thread, under ThreadSanitizer; only the test binary is built.
-TSAN_TESTS := GameAnalytics|FBAnalytics
+# The tests that drive the analytics writer thread, under ThreadSanitizer; only their own binary
+# is built (tests/CMakeLists.txt lists them).
 test-tsan: deps
 	@cmake --preset tsan -DGRIDSWARMER_WERROR=$(WERROR) > /dev/null
-	@cmake --build --preset tsan --target gridswarmer_tests
-	ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)'
+	@cmake --build --preset tsan --target gridswarmer_thread_tests
+	ctest --preset tsan -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS over its seeds in fuzz/corpus/ (clang; only the fuzz targets are built).
 FUZZ_SECONDS ?= 180
