@@ -127,8 +127,10 @@ void Engine::Destroy(SceneObject& obj) {
     Engine& engine;
     void Mark(SceneObject& o) {
       o.destroyPending_ = true;
-      for (const auto& c : o.components_) {
-        if (auto* b = c->AsBehaviour()) engine.tasks_.StopAllOf(b);
+      if (o.taskCount_ > 0) {
+        for (const auto& c : o.components_) {
+          if (auto* b = c->AsBehaviour()) engine.tasks_.StopAllOf(b);
+        }
       }
       for (Transform* child : o.transform().children()) Mark(child->gameObject());
     }
