@@ -64,6 +64,7 @@ class Component : public Object {
   friend class SceneObject;
   friend class Engine;
   friend class Transform;
+  friend class ComponentIndex;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;         // Awake has run

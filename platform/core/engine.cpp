@@ -65,6 +65,7 @@ Engine::~Engine() {
   updaters_.clear();
   lateUpdaters_.clear();
   startQueue_.clear();
+  index_.Clear();
   owned_.clear();
   // Systems go after the objects that talk to them, newest first.
   while (!systems_.empty()) systems_.pop_back();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/clone.h"
+#include "platform/core/component_index.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/frame_profile.h"
 #include "platform/core/layers.h"
@@ -101,10 +102,25 @@ class Engine {
   std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    for (SceneObject* obj : objects_) {
-      if (obj->removed_ || (!includeInactive && !obj->activeInHierarchy())) continue;
-      for (const auto& c : obj->components()) {
-        if (auto* t = ComponentAs<T>(c.get()); t && !c->removed_) out.push_back(t);
+    ForEachObjectOfType<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
+  }
+  /// `visit(T&)` on each component FindObjectsOfType would list, in the same order. A final
+  /// class (and Collider) is looked up in a list the engine keeps for it from the first ask on;
+  /// `visit` must leave the scene's components as they are.
+  template <class T, class Visit>
+  void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) const {
+    if constexpr (ComponentIndex::kKeepable<T>) {
+      for (Component* c : index_.Of<T>(objects_)) {
+        const SceneObject& obj = c->gameObject();
+        if (obj.removed_ || c->removed_ || (!includeInactive && !obj.activeInHierarchy())) continue;
+        visit(*static_cast<T*>(c));
+      }
+    } else {
+      for (SceneObject* obj : objects_) {
+        if (obj->removed_ || (!includeInactive && !obj->activeInHierarchy())) continue;
+        for (const auto& c : obj->components()) {
+          if (auto* t = ComponentAs<T>(c.get()); t && !c->removed_) visit(*t);
+        }
       }
     }
   }
@@ -259,6 +275,7 @@ class Engine {
   ObjectList owned_;                   // creation order
   std::vector<SceneObject*> objects_;  // same order, for queries
   std::vector<SceneObject*> roots_;
+  mutable ComponentIndex index_;  // made on the first query for a class, which may be a const one
   // Behaviours by the frame hooks their classes override, each list in creation order: the
   // frame loops visit only the few that have something to do.
   std::vector<Behaviour*> fixedUpdaters_;

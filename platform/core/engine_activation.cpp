@@ -22,6 +22,7 @@ void Engine::Register(SceneObject& obj) {
   }
   Transform* parent = obj.transform().parent();
   if (!parent) roots_.push_back(&obj);
+  index_.Join(obj);
   obj.activeInHierarchy_ = obj.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
 }
 
@@ -102,6 +103,7 @@ void Engine::QueueStart(Behaviour& b) {
 
 void Engine::OnAttached(SceneObject& obj, Component& c) {
   if (auto* b = c.AsBehaviour()) AddBehaviour(*b);
+  index_.Attached(c, objects_.back() == &obj);
   if (!obj.activeInHierarchy_) return;
   c.awake_ = true;
   c.Awake();
@@ -125,8 +127,10 @@ void Engine::Destroy(SceneObject& obj) {
     Engine& engine;
     void Mark(SceneObject& o) {
       o.destroyPending_ = true;
-      for (const auto& c : o.components_) {
-        if (auto* b = c->AsBehaviour()) engine.tasks_.StopAllOf(b);
+      if (o.taskCount_ > 0) {
+        for (const auto& c : o.components_) {
+          if (auto* b = c->AsBehaviour()) engine.tasks_.StopAllOf(b);
+        }
       }
       for (Transform* child : o.transform().children()) Mark(child->gameObject());
     }
@@ -211,6 +215,7 @@ void Engine::FlushDestroyed() {
   std::erase_if(updaters_, behaviourGone);
   std::erase_if(lateUpdaters_, behaviourGone);
   std::erase_if(startQueue_, behaviourGone);
+  index_.Purge();
   // Unlink removed objects from parents that stay, and removed components from their objects.
   for (const auto& owned : owned_) {
     SceneObject& obj = *owned;

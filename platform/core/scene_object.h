@@ -114,6 +114,8 @@ class SceneObject final : public Object {
   friend class Component;
   friend class Transform;
   friend class AssetLoader;
+  friend class ComponentIndex;
+  friend class TaskScheduler;
 
   // Templates and loaded-but-unplaced objects count as active for queries so loaders and
   // tools can look inside them.
@@ -123,6 +125,7 @@ class SceneObject final : public Object {
   // first, side by side: a walk over a few thousand objects then touches one cache line of each.
   Engine* engine_;
   int layer_ = 0;
+  int taskCount_ = 0;  // tasks running for its behaviours: destroying it visits them only then
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inScene_ = false;

@@ -49,7 +49,10 @@ TaskHandle TaskScheduler::Start(Task task, Behaviour* owner) {
   h.promise().scheduler = this;
   h.promise().slot = slot;
   ++running_;
-  if (owner) ++owner->taskCount_;
+  if (owner) {
+    ++owner->taskCount_;
+    ++owner->gameObject().taskCount_;
+  }
   const TaskHandle handle{slot, r.generation};
   Resume(slot);
   return handle;
@@ -165,7 +168,10 @@ void TaskScheduler::Finish(std::uint32_t slot) {
   if (++r.generation == 0) r.generation = 1;
   freeSlots_.push_back(slot);
   --running_;
-  if (owner) --owner->taskCount_;
+  if (owner) {
+    --owner->taskCount_;
+    --owner->gameObject().taskCount_;
+  }
   h.destroy();  // runs the frame's destructors, which may start or stop other tasks
 }
 

@@ -265,22 +265,21 @@ void PhysicsWorld::ReserveForScene() {
     if (const int kind = proxy->FitKind(); kind >= 0) ++unclaimed[static_cast<std::size_t>(kind)];
   }
   std::size_t bodies = w.bodies.size();
-  for (SceneObject* obj : w.engine.objects()) {
-    for (const auto& c : obj->components()) {
-      if (ComponentAs<RigidBody>(c.get())) ++bodies;
-      auto* collider = ComponentAs<Collider>(c.get());
-      if (!collider || collider->proxy_) continue;
-      if (const int kind = ColliderProxy::FitKindOf(*collider); kind >= 0 && unclaimed[static_cast<std::size_t>(kind)] > 0) {
-        --unclaimed[static_cast<std::size_t>(kind)];
-        continue;
-      }
-      auto proxy = std::make_unique<ColliderProxy>(*collider);
-      // Its simulation body too, unless it can only ever be queried: a pooled jewel thrown in
-      // the fight is simulated at once, and a solid switched on in the finale joins as one.
-      if (!collider->isTrigger() || collider->gameObject().GetComponentInParent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
-      w.spare.push_back(std::move(proxy));
-    }
-  }
+  w.engine.ForEachObjectOfType<RigidBody>([&bodies](RigidBody&) { ++bodies; }, true);
+  w.engine.ForEachObjectOfType<Collider>(
+      [&](Collider& collider) {
+        if (collider.proxy_) return;
+        if (const int kind = ColliderProxy::FitKindOf(collider); kind >= 0 && unclaimed[static_cast<std::size_t>(kind)] > 0) {
+          --unclaimed[static_cast<std::size_t>(kind)];
+          return;
+        }
+        auto proxy = std::make_unique<ColliderProxy>(collider);
+        // Its simulation body too, unless it can only ever be queried: a pooled jewel thrown in
+        // the fight is simulated at once, and a solid switched on in the finale joins as one.
+        if (!collider.isTrigger() || collider.gameObject().GetComponentInParent<RigidBody>()) BodyDynamics::MakeBody(*proxy);
+        w.spare.push_back(std::move(proxy));
+      },
+      true);
   const std::size_t colliders = w.proxies.size() + w.spare.size();
   w.proxies.reserve(colliders);
   w.spare.reserve(colliders);

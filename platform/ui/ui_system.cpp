@@ -166,11 +166,11 @@ const UiTexture* UiSystem::FindSprite(std::string_view path) const {
 }
 
 void UiSystem::PreloadSprites() {
-  for (SceneObject* obj : engine_.objects()) {
-    for (const auto& c : obj->components()) {
-      if (auto* image = ComponentAs<Image>(c.get()); image && !image->sprite().empty()) image->ResolveSprite();
-    }
-  }
+  engine_.ForEachObjectOfType<Image>(
+      [](Image& image) {
+        if (!image.sprite().empty()) image.ResolveSprite();
+      },
+      true);
 }
 
 const UiTexture& UiSystem::LoadSprite(std::string_view path, std::string_view user) {

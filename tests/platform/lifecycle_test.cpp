@@ -263,6 +263,38 @@ TEST(Queries, TagAndTypeQueriesFollowCreationOrderAndSkipInactive) {
   EXPECT_EQ(a.GetComponentsInChildren<Probe>().size(), 2u);
 }
 
+// From its first ask on, a type query is answered from a list the engine keeps: it must answer
+// as a walk over the scene would, whatever joins and leaves after that ask.
+TEST(Queries, TypeQueriesKeepSceneOrderAsComponentsComeAndGo) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  using Labels = std::vector<std::string>;
+  auto probes = [&engine](bool includeInactive) {
+    Labels labels;
+    for (const Probe* p : engine.FindObjectsOfType<Probe>(includeInactive)) labels.push_back(p->label);
+    return labels;
+  };
+  SceneObject& a = engine.CreateObject("a");
+  SceneObject& b = engine.CreateObject("b");
+  Probe& b1 = AddProbe(b, j, "b1");
+  EXPECT_EQ(probes(false), (Labels{"b1"}));
+  AddProbe(a, j, "a1");  // on an older object: it comes first all the same
+  SceneObject& c = engine.CreateObject("c");
+  AddProbe(c, j, "c1");
+  AddProbe(c, j, "c2");
+  EXPECT_EQ(probes(false), (Labels{"a1", "b1", "c1", "c2"}));
+  engine.Instantiate(c, &a.transform());  // the copy joins after everything, wherever it hangs
+  EXPECT_EQ(probes(false), (Labels{"a1", "b1", "c1", "c2", "c1", "c2"}));
+  engine.Destroy(b1);
+  engine.Destroy(c);
+  EXPECT_EQ(probes(false), (Labels{"a1", "b1", "c1", "c2", "c1", "c2"})) << "removal waits for the end of the frame";
+  engine.Tick(kFrame);
+  EXPECT_EQ(probes(false), (Labels{"a1", "c1", "c2"}));
+  a.SetActive(false);
+  EXPECT_EQ(probes(false), Labels{});
+  EXPECT_EQ(probes(true), (Labels{"a1", "c1", "c2"}));
+}
+
 }  // namespace
 
 namespace {

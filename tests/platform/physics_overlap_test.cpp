@@ -178,6 +178,20 @@ TEST_F(PhysicsOverlap, EveryShapeAndItsCopyAnswerAsColliders) {
   EXPECT_EQ(bodyOnly.GetComponent<Collider>(), nullptr);
 }
 
+TEST_F(PhysicsOverlap, ColliderQueriesListEveryShapeInSceneOrder) {
+  SceneObject& first = engine.CreateObject("first");
+  Collider& capsule = first.AddComponent<CapsuleCollider>();
+  EXPECT_EQ(engine.FindObjectsOfType<Collider>(), (std::vector<Collider*>{&capsule}));
+  SceneObject& second = engine.CreateObject("second");
+  Collider& sphere = second.AddComponent<SphereCollider>();
+  Collider& box = first.AddComponent<BoxCollider>();  // an older object's: before the sphere
+  second.AddComponent<RigidBody>();
+  EXPECT_EQ(engine.FindObjectsOfType<Collider>(), (std::vector<Collider*>{&capsule, &box, &sphere}));
+  engine.Destroy(capsule);
+  engine.Tick(1.0 / 60.0);
+  EXPECT_EQ(engine.FindObjectsOfType<Collider>(), (std::vector<Collider*>{&box, &sphere}));
+}
+
 TEST_F(PhysicsOverlap, BadExtentsAreAnErrorNotAResult) {
   Sphere("human", Vec3(0));
   std::vector<std::string> errors;

@@ -150,6 +150,28 @@ TEST_F(TaskTest, DeactivatedOrDestroyedOwnerNeverResumes) {
   }
 }
 
+// Destroying an object stops, at once, every task of the behaviours anywhere below it, however
+// many tasks those behaviours have started and finished before.
+TEST_F(TaskTest, DestroyingAnAncestorStopsTheTasksBelowItAtOnce) {
+  for (int depth : {0, 1, 2}) {
+    SCOPED_TRACE(depth);
+    Engine e;
+    SceneObject& root = e.CreateObject("root");
+    SceneObject* owner = &root;
+    for (int i = 0; i < depth; ++i) owner = &e.CreateObject("below", &owner->transform());
+    auto& h = owner->AddComponent<Host>();
+    std::vector<std::string> journal;
+    h.StartTask(Steps(journal, WaitSeconds(0)));
+    e.Tick(kFrame);  // that one has ended
+    h.StartTask(Steps(journal, NextFrame()));
+    ASSERT_EQ(e.tasks().runningCount(), 1);
+    e.Destroy(root);
+    EXPECT_EQ(e.tasks().runningCount(), 0);
+    e.Tick(kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "resumed", "first"}));
+  }
+}
+
 TEST_F(TaskTest, DisablingTheBehaviourKeepsItsTasks) {
   long resumedAt = -1;
   host.StartTask(CountFrames(resumedAt, NextFrame()));
