@@ -131,7 +131,7 @@ class AssetLoader {
       const Json& t = node["template"];
       if (!t.is_string()) Fail(parentPath, "template", "expected a template path, got " + Describe(t));
       Template proto = LoadNested(t.get<std::string>(), parentPath);
-      obj = &CloneTree(*proto.root, engine_, asset_.objects);
+      obj = &CloneTree(*proto.root, engine_, asset_.objects, nullptr, proto.copyEntries);
       if (!name.empty()) obj->SetName(name);
       path = parentPath + "/" + obj->name();
       if (node.contains("components")) Fail(path, "components", "a template instance changes components through 'overrides'");
@@ -451,7 +451,7 @@ void Resources::SetRoot(std::string root) {
 
 Template Resources::LoadTemplate(std::string_view path) {
   const Asset& asset = Get(std::string(path), false);
-  return Template{asset.roots.front()};
+  return Template{asset.roots.front(), asset.copyEntries};
 }
 
 bool Resources::Exists(std::string_view path) const {
@@ -496,6 +496,7 @@ const Resources::Asset& Resources::Get(const std::string& path, bool scene) {
       loader.LoadScene(root);
     } else {
       loader.LoadTemplate(root);
+      asset->copyEntries = CopyEntries(*asset->roots.front());
     }
   } catch (...) {
     loading_.pop_back();

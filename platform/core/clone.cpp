@@ -101,13 +101,6 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
   return dst;
 }
 
-// The entries a copy of `src` adds to the mapping: the object, its transform, its components.
-std::size_t MappedCount(const SceneObject& src) {
-  std::size_t n = 2 + src.components().size();
-  for (const Transform* child : src.transform().children()) n += MappedCount(child->gameObject());
-  return n;
-}
-
 // Points declared references at the copies of their targets.
 class Remapper final : public FieldVisitor {
  public:
@@ -155,14 +148,21 @@ class ReferenceProbe final : public FieldVisitor {
 
 }  // namespace
 
+std::size_t CopyEntries(const SceneObject& original) {
+  std::size_t n = 2 + original.components().size();
+  for (const Transform* child : original.transform().children()) n += CopyEntries(child->gameObject());
+  return n;
+}
+
 bool detail::DeclaresReferences(Component& c) {
   ReferenceProbe probe;
   c.VisitFields(probe);
   return probe.found;
 }
 
-SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener) {
-  Copy copy(MappedCount(original));
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener,
+                       std::size_t entries) {
+  Copy copy(entries > 0 ? entries : CopyEntries(original));
   SceneObject& root = CopyNode(original, engine, store, copy, nullptr, listener);
   RemapAll(copy);
   return root;
@@ -171,7 +171,7 @@ SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& 
 std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store,
                                      CopyListener* listener) {
   std::size_t entries = 0;
-  for (const SceneObject* original : originals) entries += MappedCount(*original);
+  for (const SceneObject* original : originals) entries += CopyEntries(*original);
   Copy copy(entries);
   std::vector<SceneObject*> roots;
   roots.reserve(originals.size());

@@ -2,6 +2,7 @@
 /// Deep copies of object trees, shared by `Instantiate` and the asset loader's template
 /// instances.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,14 @@ class CopyListener {
 /// local transforms, components with their fields. Declared references that point inside the
 /// original tree are pointed at the matching copies; others are kept. The copy has no parent
 /// and is part of no scene but what `listener` makes of it.
-SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener = nullptr);
+/// `entries`: what CopyEntries says of `original`, when known (0: counted here); only a size
+/// for the copy's bookkeeping, which grows past it if the tree has grown since.
+SceneObject& CloneTree(const SceneObject& original, Engine& engine, ObjectList& store, CopyListener* listener = nullptr,
+                       std::size_t entries = 0);
 /// Copies several trees as one: references from one tree into another point at the copies.
 std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals, Engine& engine, ObjectList& store,
                                      CopyListener* listener = nullptr);
+/// The originals a copy of `original` maps to their copies: every object, its transform and its components.
+std::size_t CopyEntries(const SceneObject& original);
 
 }  // namespace platform

@@ -109,18 +109,22 @@ class Engine::Joiner final : public CopyListener {
   std::vector<SceneObject*>& added_;
 };
 
-SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) { return InstantiateTree(original, parent, 0); }
+
+SceneObject& Engine::Instantiate(const Template& original, Transform* parent) {
+  return InstantiateTree(*original.root, parent, original.copyEntries);
+}
+
+SceneObject& Engine::InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries) {
   std::vector<SceneObject*> added;
-  added.reserve(16);
+  added.reserve(std::max<std::size_t>(16, entries / 2));  // every object maps itself and its transform at least
   Joiner joiner(*this, added);
-  SceneObject& root = CloneTree(original, *this, owned_, &joiner);
+  SceneObject& root = CloneTree(original, *this, owned_, &joiner, entries);
   // Hung under its parent once whole: a copy made under its own original is no part of what it copies.
   if (parent) root.transform().SetParent(parent, false);
   Wake(added);
   return root;
 }
-
-SceneObject& Engine::Instantiate(const Template& original, Transform* parent) { return Instantiate(*original.root, parent); }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
   for (SceneObject* obj : objects_) {

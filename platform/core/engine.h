@@ -224,6 +224,9 @@ class Engine {
 
   class Joiner;
 
+  // `entries`: the copy's CopyEntries when known, 0 otherwise.
+  SceneObject& InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries);
+
   // Scene membership and the activation rules.
   // Keeps `b` for the frame loops, with the hooks its class does something in.
   void AddBehaviour(Behaviour& b);

@@ -22,6 +22,9 @@ class Component;
 /// An object template loaded from `assets/` (`Resources::Load`). Null when not set.
 struct Template {
   SceneObject* root = nullptr;
+  /// How many entries a copy of `root` maps (see CopyEntries), counted once at load; 0: unknown.
+  /// A level world is a few thousand objects, which a count at each copy would visit twice.
+  std::size_t copyEntries = 0;
   explicit operator bool() const { return root != nullptr; }
 };
 

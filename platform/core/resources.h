@@ -49,6 +49,7 @@ class Resources {
   struct Asset {
     ObjectList objects;  // every object of the file
     std::vector<SceneObject*> roots;
+    std::size_t copyEntries = 0;  // a template's, for its copies
   };
   const Asset& Get(const std::string& path, bool scene);
 

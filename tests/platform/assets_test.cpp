@@ -256,6 +256,25 @@ TEST_F(AssetsTest, RecordListsAndDisabledComponentsLoadAndCopy) {
   EXPECT_TRUE(overridden.enabled());
 }
 
+// A template knows the size of its copies from its load; one that has grown since still copies whole.
+TEST_F(AssetsTest, ATemplateGrownAfterItsLoadStillCopiesWhole) {
+  const Template t = engine.resources().LoadTemplate("Templates/Records");
+  EXPECT_EQ(t.copyEntries, CopyEntries(*t.root));
+  std::vector<std::unique_ptr<SceneObject>> added;
+  for (int i = 0; i < 40; ++i) {
+    added.push_back(std::make_unique<SceneObject>(engine, "Extra" + std::to_string(i)));
+    added.back()->AddComponent<Holder>().peer = t.root->GetComponent<Holder>();
+    added.back()->transform().SetParent(&t.root->transform(), false);
+  }
+  SceneObject& copy = engine.Instantiate(t);
+  EXPECT_GT(CopyEntries(copy), t.copyEntries);
+  EXPECT_EQ(CopyEntries(copy), CopyEntries(*t.root));
+  const Transform* last = copy.transform().Find("Extra39");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->gameObject().GetComponent<Holder>()->peer.Get(), copy.GetComponent<Holder>());
+  for (auto& extra : added) extra->transform().SetParent(nullptr, false);
+}
+
 TEST_F(AssetsTest, SceneLoadCreatesEverythingBeforeAnythingWakes) {
   engine.LoadSceneNow("Main");
   EXPECT_EQ(engine.sceneName(), "Main");
