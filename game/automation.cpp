@@ -96,12 +96,56 @@ void Automation::CapturableTiles(std::vector<BoardTileView>& out) const {
 
 // Obstacles come with the level world: looked for once per level, and only in the world, not
 // among the pools' thousand characters.
+namespace {
+
+int Depth(const platform::Transform& t) {
+  int depth = 0;
+  for (const platform::Transform* p = t.parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+// Whether `a` comes before `b` in a walk down the tree both are in (parents before children, in child order).
+bool ComesBeforeInTree(const platform::Transform& a, const platform::Transform& b) {
+  const platform::Transform* x = &a;
+  const platform::Transform* y = &b;
+  int dx = Depth(a);
+  int dy = Depth(b);
+  for (; dx > dy; --dx) x = x->parent();
+  for (; dy > dx; --dy) y = y->parent();
+  if (x == y) return &a != &b && x == &a;  // one holds the other: the holder comes first
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return x->parent() && x->GetSiblingIndex() < y->GetSiblingIndex();
+}
+
+}  // namespace
+
 void Automation::FindObstacles(GameManager& gm) {
   if (obstaclesFoundFor_ && obstaclesFoundFor_.Get() == &gm) return;
   levelObstacles_.clear();
   const platform::SceneObject* world = gm.world();
   if (!world) return;  // looked for again once the level has its world
   obstaclesFoundFor_ = &gm;
+  // The world's obstacles in the order of a walk down its tree. The scene's list of obstacles
+  // (creation order) gives them without visiting the world's thousand-odd other objects, and a
+  // world copied whole was created in that order; only when something was moved since is the
+  // tree walked.
+  const platform::Transform& top = world->transform();
+  const platform::Transform* last = nullptr;
+  bool treeOrder = true;
+  engine_.ForEachObjectOfType<Obstacle>(
+      [&](Obstacle& o) {
+        const platform::Transform& t = o.transform();
+        if (!t.IsChildOf(top)) return;
+        if (last && last != &t && !ComesBeforeInTree(*last, t)) treeOrder = false;
+        levelObstacles_.emplace_back(&o);
+        last = &t;
+      },
+      true);
+  if (treeOrder) return;
+  levelObstacles_.clear();
   for (Obstacle* o : world->GetComponentsInChildren<Obstacle>(true)) levelObstacles_.emplace_back(o);
 }
 
