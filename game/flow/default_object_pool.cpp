@@ -11,10 +11,9 @@ void DefaultObjectPool::InitPool() {
   // Every copy can come back without the queue growing.
   queue.reserve(queue.size() + static_cast<std::size_t>(poolCapacity));
   for (int i = 0; i < poolCapacity; ++i) {
-    SceneObject& copy = gameObject().engine().Instantiate(objectToPool);
+    SceneObject& copy = gameObject().engine().InstantiateInactive(objectToPool);
     copy.transform().SetParent(&transform(), true);
     queue.emplace_back(&copy);
-    copy.SetActive(false);
   }
 }
 

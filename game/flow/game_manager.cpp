@@ -133,9 +133,7 @@ bool GameManager::Save() {
 
 void GameManager::initHumansPool() {
   for (int i = 0; i < humansCapacity; ++i) {
-    SceneObject& copy = gameObject().engine().Instantiate(humanPrefab);
-    copy.SetActive(false);
-    humansQueue.emplace_back(copy);
+    humansQueue.emplace_back(gameObject().engine().InstantiateInactive(humanPrefab));
   }
 }
 

@@ -115,13 +115,18 @@ SceneObject& Engine::Instantiate(const Template& original, Transform* parent) {
   return InstantiateTree(*original.root, parent, original.copyEntries);
 }
 
-SceneObject& Engine::InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries) {
+SceneObject& Engine::InstantiateInactive(const Template& original, Transform* parent) {
+  return InstantiateTree(*original.root, parent, original.copyEntries, false);
+}
+
+SceneObject& Engine::InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries, bool active) {
   std::vector<SceneObject*> added;
   added.reserve(std::max<std::size_t>(16, entries / 2));  // every object maps itself and its transform at least
   Joiner joiner(*this, added);
   SceneObject& root = CloneTree(original, *this, owned_, &joiner, entries);
   // Hung under its parent once whole: a copy made under its own original is no part of what it copies.
   if (parent) root.transform().SetParent(parent, false);
+  if (!active) root.SetActive(false);
   Wake(added);
   return root;
 }

@@ -90,6 +90,9 @@ class Engine {
   /// object is created before any of them wakes.
   SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
   SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
+  /// The same copy switched off before anything in it wakes, as pools keep theirs: its
+  /// components wake when it is first switched on, and a copy made to wait costs no waking.
+  SceneObject& InstantiateInactive(const Template& original, Transform* parent = nullptr);
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);
@@ -225,7 +228,7 @@ class Engine {
   class Joiner;
 
   // `entries`: the copy's CopyEntries when known, 0 otherwise.
-  SceneObject& InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries);
+  SceneObject& InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries, bool active = true);
 
   // Scene membership and the activation rules.
   // Keeps `b` for the frame loops, with the hooks its class does something in.

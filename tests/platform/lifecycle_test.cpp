@@ -131,6 +131,28 @@ TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
       j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
 }
 
+// A pool's copy waits switched off: made inactive, nothing in it wakes until it is first
+// switched on, where a copy switched off after it is made wakes and sleeps again at once.
+TEST(Lifecycle, ACopyMadeInactiveWakesOnlyWhenFirstSwitchedOn) {
+  Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
+  Engine engine;
+  SceneObject& shelf = engine.CreateObject("shelf");
+  shelf.SetActive(false);
+  SceneObject& original = engine.CreateObject("original", &shelf.transform());
+  AddProbe(original, j);
+  const Template tpl{&original};
+  engine.Instantiate(tpl).SetActive(false);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+  j.clear();
+  SceneObject& waiting = engine.InstantiateInactive(tpl);
+  engine.Tick(kFrame);
+  EXPECT_TRUE(j.empty());
+  EXPECT_FALSE(waiting.activeSelf());
+  waiting.SetActive(true);
+  engine.Tick(kFrame);
+  EXPECT_EQ(j, (Journal{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
 TEST(Lifecycle, DisabledBehaviourIsAwakeButNotStarted) {
   Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
   Engine engine;
