@@ -1,6 +1,7 @@
 #include "platform/core/clone.h"
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,40 @@ void RemapAll(Copy& copy) {
   }
 }
 
+// Sets each declared reference to what it points at, so that it holds its target's current token.
+class Rebinder final : public FieldVisitor {
+ public:
+  void Visit(const char*, const FieldRef& field) override { Rebind(field); }
+
+ private:
+  void Rebind(const FieldRef& field) {
+    if (field.kind == FieldKind::List) {
+      const std::size_t n = field.list->size(field.ptr);
+      for (std::size_t i = 0; i < n; ++i) Rebind(field.list->element(field.ptr, i));
+      return;
+    }
+    if (field.kind == FieldKind::Record) {
+      field.record->visit(field.ptr, *this);
+      return;
+    }
+    if (field.kind != FieldKind::Ref) return;
+    if (Object* target = field.ref->get(field.ptr)) field.ref->assignExact(field.ptr, target);
+  }
+};
+
+bool SameComponents(const SceneObject& copy, const SceneObject& original) {
+  const auto& mine = copy.components();
+  const auto& theirs = original.components();
+  if (mine.size() != theirs.size()) return false;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    // One record per class: the program is linked as one (see Engine::System).
+    const Component& a = *mine[i];
+    const Component& b = *theirs[i];
+    if (&typeid(a) != &typeid(b)) return false;
+  }
+  return true;
+}
+
 // Finds a field that is a reference or a list (whose elements are known only once it has some).
 class ReferenceProbe final : public FieldVisitor {
  public:
@@ -152,6 +187,24 @@ std::size_t CopyEntries(const SceneObject& original) {
   std::size_t n = 2 + original.components().size();
   for (const Transform* child : original.transform().children()) n += CopyEntries(child->gameObject());
   return n;
+}
+
+void RebindReferences(Component& c) {
+  Rebinder rebind;
+  c.VisitFields(rebind);
+}
+
+bool SameShape(const SceneObject& copy, const SceneObject& original) {
+  if (!SameComponents(copy, original)) return false;
+  const auto& mine = copy.transform().children();
+  const auto& theirs = original.transform().children();
+  if (mine.size() != theirs.size()) return false;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    const SceneObject& child = mine[i]->gameObject();
+    const SceneObject& model = theirs[i]->gameObject();
+    if (child.activeSelf() != model.activeSelf() || !SameShape(child, model)) return false;
+  }
+  return true;
 }
 
 bool detail::DeclaresReferences(Component& c) {

@@ -67,6 +67,7 @@ Engine::~Engine() {
   startQueue_.clear();
   index_.Clear();
   owned_.clear();
+  shelves_.clear();
   // Systems go after the objects that talk to them, newest first.
   while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = previous_;
@@ -116,7 +117,11 @@ SceneObject& Engine::Instantiate(const Template& original, Transform* parent) {
 }
 
 SceneObject& Engine::InstantiateInactive(const Template& original, Transform* parent) {
-  return InstantiateTree(*original.root, parent, original.copyEntries, false);
+  SceneObject* copy = TakeSpare(original, parent);
+  if (!copy) copy = &InstantiateTree(*original.root, parent, original.copyEntries, false);
+  copy->spareOf_ = original.root;
+  spares_.emplace_back(copy);
+  return *copy;
 }
 
 SceneObject& Engine::InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries, bool active) {
@@ -155,6 +160,7 @@ std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) c
 void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void Engine::UnloadScene() {
+  SetAsideSpares();
   for (SceneObject* root : roots_) {
     if (!root->keepOnLoad_) Destroy(*root);
   }

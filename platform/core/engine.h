@@ -92,7 +92,13 @@ class Engine {
   SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
   /// The same copy switched off before anything in it wakes, as pools keep theirs: its
   /// components wake when it is first switched on, and a copy made to wait costs no waking.
+  /// A copy still waiting untouched when its scene unloads is kept, and a later call for the
+  /// same template hands it out again as a new object (Refs to it from before read null), so
+  /// a level reload copies only what the last level used. The copy stops waiting, and goes with
+  /// its scene like any other object, once it is switched on or claimed (`ClaimSpare`).
   SceneObject& InstantiateInactive(const Template& original, Transform* parent = nullptr);
+  /// A waiting copy is handed out while still switched off: whoever takes it may change it.
+  void ClaimSpare(SceneObject& copy) { copy.spareOf_ = nullptr; }
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);
@@ -256,6 +262,15 @@ class Engine {
   void RemoveNow(SceneObject& obj);
   void UnloadScene();
 
+  // Pools' untouched copies kept through a scene unload (engine_spares.cpp).
+  struct Shelf {
+    const SceneObject* original;     // the template's root
+    std::vector<ObjectList> copies;  // each a whole copy, parents before children
+  };
+  void SetAsideSpares();
+  SceneObject* TakeSpare(const Template& original, Transform* parent);
+  void RenewIdentities(const std::vector<SceneObject*>& tree);
+
   EngineSettings settings_;
   TimeState time_;
   Rng random_;
@@ -293,6 +308,9 @@ class Engine {
   std::vector<SceneObject*> spareDestroyQueue_;  // the queues' lists from the last flush
   std::vector<Component*> spareComponentQueue_;
   bool anyRemoved_ = false;
+  std::vector<Ref<SceneObject>> spares_;  // copies made to wait in this scene, in creation order
+  std::vector<Shelf> shelves_;
+  std::vector<LifeToken*> retiredTokens_;  // RenewIdentities' list, kept for the next copy
   std::string sceneName_;
   std::string pendingScene_;
 
