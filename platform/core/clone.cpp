@@ -1,7 +1,6 @@
 #include "platform/core/clone.h"
 
 #include <cstdint>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -155,19 +154,6 @@ class Rebinder final : public FieldVisitor {
   }
 };
 
-bool SameComponents(const SceneObject& copy, const SceneObject& original) {
-  const auto& mine = copy.components();
-  const auto& theirs = original.components();
-  if (mine.size() != theirs.size()) return false;
-  for (std::size_t i = 0; i < mine.size(); ++i) {
-    // One record per class: the program is linked as one (see Engine::System).
-    const Component& a = *mine[i];
-    const Component& b = *theirs[i];
-    if (&typeid(a) != &typeid(b)) return false;
-  }
-  return true;
-}
-
 // Finds a field that is a reference or a list (whose elements are known only once it has some).
 class ReferenceProbe final : public FieldVisitor {
  public:
@@ -192,19 +178,6 @@ std::size_t CopyEntries(const SceneObject& original) {
 void RebindReferences(Component& c) {
   Rebinder rebind;
   c.VisitFields(rebind);
-}
-
-bool SameShape(const SceneObject& copy, const SceneObject& original) {
-  if (!SameComponents(copy, original)) return false;
-  const auto& mine = copy.transform().children();
-  const auto& theirs = original.transform().children();
-  if (mine.size() != theirs.size()) return false;
-  for (std::size_t i = 0; i < mine.size(); ++i) {
-    const SceneObject& child = mine[i]->gameObject();
-    const SceneObject& model = theirs[i]->gameObject();
-    if (child.activeSelf() != model.activeSelf() || !SameShape(child, model)) return false;
-  }
-  return true;
 }
 
 bool detail::DeclaresReferences(Component& c) {

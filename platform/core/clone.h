@@ -43,8 +43,5 @@ std::size_t CopyEntries(const SceneObject& original);
 /// Points each declared reference of `c` at its target again, taking up the target's current
 /// identity: what a kept copy's references need once its objects have been made new.
 void RebindReferences(Component& c);
-/// Whether `copy` still has the shape of `original` below its root: the same children, each
-/// with the same component classes and active flags.
-bool SameShape(const SceneObject& copy, const SceneObject& original);
 
 }  // namespace platform

@@ -113,12 +113,16 @@ class Engine::Joiner final : public CopyListener {
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) { return InstantiateTree(original, parent, 0); }
 
 SceneObject& Engine::Instantiate(const Template& original, Transform* parent) {
+  if (SceneObject* copy = TakeSpare(original, parent, true)) return *copy;
   return InstantiateTree(*original.root, parent, original.copyEntries);
 }
 
 SceneObject& Engine::InstantiateInactive(const Template& original, Transform* parent) {
-  SceneObject* copy = TakeSpare(original, parent);
-  if (!copy) copy = &InstantiateTree(*original.root, parent, original.copyEntries, false);
+  SceneObject* copy = TakeSpare(original, parent, false);
+  if (!copy) {
+    copy = &InstantiateTree(*original.root, parent, original.copyEntries, false);
+    if (Shelf& shelf = ShelfOf(*original.root); shelf.shape.empty()) Profile(shelf, *copy);
+  }
   copy->spareOf_ = original.root;
   spares_.emplace_back(copy);
   return *copy;

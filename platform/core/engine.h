@@ -89,6 +89,8 @@ class Engine {
   /// copy) at the original's local position, under `parent` or at the top level. Every copied
   /// object is created before any of them wakes.
   SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  /// A copy of a template may be one made earlier to wait (see InstantiateInactive), switched
+  /// on here: it wakes as a fresh copy does.
   SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
   /// The same copy switched off before anything in it wakes, as pools keep theirs: its
   /// components wake when it is first switched on, and a copy made to wait costs no waking.
@@ -264,12 +266,18 @@ class Engine {
 
   // Pools' untouched copies kept through a scene unload (engine_spares.cpp).
   struct Shelf {
-    const SceneObject* original;     // the template's root
+    const SceneObject* original;  // the template's root
+    // Taken from its first copy, parents before children: each object's child and component
+    // counts and active flag, and how many Refs each of its objects had then (those inside it).
+    std::vector<std::uint32_t> shape;
+    std::vector<std::uint32_t> refs;
     std::vector<ObjectList> copies;  // each a whole copy, parents before children
   };
+  Shelf& ShelfOf(const SceneObject& original);
+  void Profile(Shelf& shelf, SceneObject& copy);
   void SetAsideSpares();
-  SceneObject* TakeSpare(const Template& original, Transform* parent);
-  void RenewIdentities(const std::vector<SceneObject*>& tree);
+  SceneObject* TakeSpare(const Template& original, Transform* parent, bool active);
+  void RenewIdentities(const ObjectList& copy);
 
   EngineSettings settings_;
   TimeState time_;
@@ -310,7 +318,7 @@ class Engine {
   bool anyRemoved_ = false;
   std::vector<Ref<SceneObject>> spares_;  // copies made to wait in this scene, in creation order
   std::vector<Shelf> shelves_;
-  std::vector<LifeToken*> retiredTokens_;  // RenewIdentities' list, kept for the next copy
+  std::vector<SceneObject*> spareTree_;  // SetAsideSpares' list, kept for the next copy
   std::string sceneName_;
   std::string pendingScene_;
 

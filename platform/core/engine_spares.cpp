@@ -1,8 +1,7 @@
-// Copies a pool made to wait, kept through a scene unload. A level's pools fill themselves at
-// start-up and the level uses a few of their copies; the rest would be destroyed with the scene
-// and made again, object by object, by the next level's pools. Kept instead, each comes back as
-// the copy it was when made: nothing in it ever woke, and its pool changed nothing in it while
-// it waited.
+// Copies made to wait, kept through a scene unload. A level's pools fill themselves at start-up
+// and the level uses a few of their copies; the rest would be destroyed with the scene and made
+// again, object by object, by the next level's pools. Kept instead, each comes back as the copy
+// it was when made: nothing in it ever woke, and nothing changed it while it waited.
 
 #include <algorithm>
 
@@ -12,9 +11,21 @@ namespace platform {
 
 namespace {
 
-void CollectTree(SceneObject& obj, std::vector<SceneObject*>& out) {
+std::uint32_t ShapeOf(const SceneObject& obj) {
+  const auto children = static_cast<std::uint32_t>(obj.transform().children().size());
+  const auto components = static_cast<std::uint32_t>(obj.components().size());
+  return children << 16 | components << 1 | (obj.activeSelf() ? 1u : 0u);
+}
+
+// The copy's objects, parents before children, as long as each has the shape its template's
+// first copy had; false at the first that differs.
+bool CollectShaped(SceneObject& obj, const std::vector<std::uint32_t>& shape, std::vector<SceneObject*>& out) {
+  if (out.size() >= shape.size() || ShapeOf(obj) != shape[out.size()]) return false;
   out.push_back(&obj);
-  for (Transform* child : obj.transform().children()) CollectTree(child->gameObject(), out);
+  for (Transform* child : obj.transform().children()) {
+    if (!CollectShaped(child->gameObject(), shape, out)) return false;
+  }
+  return true;
 }
 
 const SceneObject& TopOf(const SceneObject& obj) {
@@ -23,68 +34,84 @@ const SceneObject& TopOf(const SceneObject& obj) {
   return t->gameObject();
 }
 
+template <class Visit>
+void ForEachPart(SceneObject& obj, Visit&& visit) {
+  visit(static_cast<Object&>(obj));
+  visit(static_cast<Object&>(obj.transform()));
+  for (const auto& c : obj.components()) visit(static_cast<Object&>(*c));
+}
+
 }  // namespace
 
+Engine::Shelf& Engine::ShelfOf(const SceneObject& original) {
+  auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == &original; });
+  if (shelf == shelves_.end()) shelf = shelves_.insert(shelves_.end(), Shelf{&original, {}, {}, {}});
+  return *shelf;
+}
+
+void Engine::Profile(Shelf& shelf, SceneObject& copy) {
+  std::vector<std::uint32_t> shape;
+  struct Walk {
+    std::vector<std::uint32_t>& shape;
+    std::vector<std::uint32_t>& refs;
+    void Visit(SceneObject& obj) {
+      shape.push_back(ShapeOf(obj));
+      ForEachPart(obj, [this](Object& part) { refs.push_back(part.token_->refs); });
+      for (Transform* child : obj.transform().children()) Visit(child->gameObject());
+    }
+  };
+  shelf.refs.clear();
+  Walk{shape, shelf.refs}.Visit(copy);
+  shelf.shape = std::move(shape);
+}
+
 void Engine::SetAsideSpares() {
-  std::vector<SceneObject*> tree;
   std::size_t cursor = 0;  // spares are listed in the order owned_ holds them
   for (const Ref<SceneObject>& spare : spares_) {
     SceneObject* copy = spare.Get();
     // Gone, taken, or staying with its scene: none of these is a waiting copy to keep.
-    if (!copy || !copy->spareOf_ || copy->removed_ || copy->destroyPending_ || copy->activeSelf_ ||
-        TopOf(*copy).keepOnLoad_ || !SameShape(*copy, *copy->spareOf_)) {
+    if (!copy || !copy->spareOf_ || copy->removed_ || copy->destroyPending_ || copy->activeSelf_ || TopOf(*copy).keepOnLoad_) {
       continue;
     }
-    if (Transform* parent = copy->transform().parent()) parent->DetachChild(copy->transform());
+    Shelf& shelf = ShelfOf(*copy->spareOf_);
+    std::vector<SceneObject*>& tree = spareTree_;
     tree.clear();
-    CollectTree(*copy, tree);
+    if (!CollectShaped(*copy, shelf.shape, tree)) continue;
+    // A copy's objects were made one after another, parents first, and are owned in that order.
+    auto owns = [copy](const std::unique_ptr<SceneObject>& o) { return o.get() == copy; };
+    auto at = std::find_if(owned_.begin() + static_cast<std::ptrdiff_t>(cursor), owned_.end(), owns);
+    if (at == owned_.end()) at = std::find_if(owned_.begin(), owned_.end(), owns);
+    cursor = static_cast<std::size_t>(at - owned_.begin());
+    if (cursor + tree.size() > owned_.size()) continue;
+    bool sideBySide = true;
+    for (std::size_t i = 0; i < tree.size() && sideBySide; ++i) sideBySide = owned_[cursor + i].get() == tree[i];
+    if (!sideBySide) continue;
+
+    if (Transform* parent = copy->transform().parent()) parent->DetachChild(copy->transform());
+    ObjectList kept;
+    kept.reserve(tree.size());
     for (SceneObject* obj : tree) {
       // Out of the scene as removed objects are, without the removal: the lists drop them at the
       // flush and nothing is told, as nothing in them ever woke.
       obj->removed_ = true;
       obj->inScene_ = false;
+      kept.push_back(std::move(owned_[cursor++]));
     }
     anyRemoved_ = true;
-    RenewIdentities(tree);
-
-    while (cursor < owned_.size() && owned_[cursor].get() != copy) ++cursor;
-    if (cursor == owned_.size()) {
-      cursor = static_cast<std::size_t>(std::find_if(owned_.begin(), owned_.end(), [copy](const auto& o) { return o.get() == copy; }) -
-                                        owned_.begin());
-    }
-    ENGINE_ASSERT(cursor + tree.size() <= owned_.size(), "a kept copy's objects are not all owned by the scene");
-    ObjectList kept;
-    kept.reserve(tree.size());
-    // A copy's objects were made one after another, parents first, and are owned in that order.
-    for (std::size_t i = 0; i < tree.size(); ++i, ++cursor) {
-      ENGINE_ASSERT(owned_[cursor].get() == tree[i], "a kept copy's objects are not owned side by side");
-      kept.push_back(std::move(owned_[cursor]));
-    }
-    const SceneObject* original = copy->spareOf_;
-    auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [original](const Shelf& s) { return s.original == original; });
-    if (shelf == shelves_.end()) shelf = shelves_.insert(shelves_.end(), Shelf{original, {}});
-    shelf->copies.push_back(std::move(kept));
+    shelf.copies.push_back(std::move(kept));
   }
   spares_.clear();
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
 }
 
-void Engine::RenewIdentities(const std::vector<SceneObject*>& tree) {
-  // Only what something refers to has anyone to tell; the rest has nothing to renew.
-  std::vector<LifeToken*>& old = retiredTokens_;
-  old.clear();
-  auto renew = [&old](Object& o) {
-    if (o.token_->refs > 1) old.push_back(o.TakeNewToken());
-  };
-  for (SceneObject* obj : tree) {
-    renew(*obj);
-    renew(obj->transform_);
-    for (const auto& c : obj->components_) renew(*c);
+void Engine::RenewIdentities(const ObjectList& copy) {
+  std::vector<LifeToken*> old;
+  for (const auto& obj : copy) {
+    ForEachPart(*obj, [&old](Object& part) { old.push_back(part.TakeNewToken()); });
   }
-  if (old.empty()) return;
   // The old tokens are still alive: references inside the copy find their targets and take
   // up the new tokens; references outside it are left as they were.
-  for (SceneObject* obj : tree) {
+  for (const auto& obj : copy) {
     for (const auto& c : obj->components_) {
       if (c->MayHoldReferences()) RebindReferences(*c);
     }
@@ -92,27 +119,38 @@ void Engine::RenewIdentities(const std::vector<SceneObject*>& tree) {
   for (LifeToken* token : old) Object::Retire(token);
 }
 
-SceneObject* Engine::TakeSpare(const Template& original, Transform* parent) {
-  auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == original.root; });
+SceneObject* Engine::TakeSpare(const Template& original, Transform* parent, bool active) {
+  auto shelf =
+      std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == original.root; });
   if (shelf == shelves_.end() || shelf->copies.empty()) return nullptr;
   ObjectList copy = std::move(shelf->copies.back());
   shelf->copies.pop_back();
-  // Back to the state a fresh copy is in before it joins the scene.
+  // Refs from before the reload still held somewhere (beyond the copy's own) would find the
+  // copy handed out again: it must be a new object to them.
+  std::size_t part = 0;
+  bool held = false;
   for (const auto& obj : copy) {
+    ForEachPart(*obj, [&](Object& p) { held = held || p.token_->refs != shelf->refs[part++]; });
+  }
+  if (held) RenewIdentities(copy);
+
+  // Back to the state a fresh copy is in before it joins the scene.
+  SceneObject& root = *copy.front();
+  root.spareOf_ = nullptr;  // handed out: a waiting copy again only if InstantiateInactive says so
+  root.activeSelf_ = active && original.root->activeSelf_;
+  std::vector<SceneObject*> added;
+  added.reserve(copy.size());
+  for (auto& obj : copy) {
     obj->removed_ = false;
     obj->destroyPending_ = false;
     obj->transform_.dirty_ = true;
     obj->transform_.changes_ = 0;
-  }
-  SceneObject& root = *copy.front();
-  const Transform& model = original.root->transform();
-  root.transform_.SetLocalPosition(model.localPosition());
-  root.transform_.SetLocalRotation(model.localRotation());
-  root.transform_.SetLocalScale(model.localScale());
-
-  std::vector<SceneObject*> added;
-  added.reserve(copy.size());
-  for (auto& obj : copy) {
+    if (obj.get() == &root) {
+      const Transform& model = original.root->transform();
+      root.transform_.SetLocalPosition(model.localPosition());
+      root.transform_.SetLocalRotation(model.localRotation());
+      root.transform_.SetLocalScale(model.localScale());
+    }
     Register(*obj);
     added.push_back(obj.get());
     owned_.push_back(std::move(obj));

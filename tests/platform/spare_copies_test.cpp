@@ -134,7 +134,11 @@ TEST_F(SpareCopiesTest, OnlyCopiesLeftAsTheyWereMadeAreKept) {
     bool kept;
   };
   const Case cases[] = {
-      {"moved by its pool", [](Engine&, SceneObject& c) { c.transform().SetLocalPosition({5, 0, 0}); }, true},
+      {"moved by its pool",
+       [](Engine&, SceneObject& c) {
+         c.transform().SetLocalPosition({5, 0, 0});
+       },
+       true},
       {"switched on and off",
        [](Engine&, SceneObject& c) {
          c.SetActive(true);
@@ -146,6 +150,13 @@ TEST_F(SpareCopiesTest, OnlyCopiesLeftAsTheyWereMadeAreKept) {
       {"given a component", [](Engine&, SceneObject& c) { c.transform().Find("Lid")->gameObject().AddComponent<Link>(); }, false},
       {"a child switched on", [](Engine&, SceneObject& c) { c.transform().Find("Base")->gameObject().SetActive(true); }, false},
       {"a child taken away", [](Engine&, SceneObject& c) { c.transform().Find("Lid")->SetParent(nullptr); }, false},
+      {"a child swapped for a look-alike",
+       [](Engine& e, SceneObject& c) {
+         e.Destroy(c.transform().Find("Handle")->gameObject());
+         e.Tick(kFrame);
+         e.CreateObject("Handle", &c.transform()).AddComponent<Link>();
+       },
+       false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
