@@ -18,8 +18,12 @@ const std::vector<Component*>& ComponentIndex::Of(const std::type_info& type, bo
     return list.components;
   }
   List& list = lists_.emplace_back(List{&type, colliders, false, {}});
-  if (colliders) colliders_ = static_cast<int>(lists_.size()) - 1;
-  ForgetExactLists();  // a class remembered as having no list may have one now
+  const int index = static_cast<int>(lists_.size()) - 1;
+  if (colliders) {
+    colliders_ = index;
+  } else if (ExactList& slot = ExactSlotOf(type); slot.type == &type) {
+    slot.list = index;  // remembered as having none
+  }
   Fill(list, objects);
   return list.components;
 }
@@ -27,12 +31,16 @@ const std::vector<Component*>& ComponentIndex::Of(const std::type_info& type, bo
 void ComponentIndex::Clear() {
   lists_.clear();
   colliders_ = -1;
-  ForgetExactLists();
+  exact_.fill(ExactList{});
+}
+
+ComponentIndex::ExactList& ComponentIndex::ExactSlotOf(const std::type_info& type) {
+  // Type records are at least pointer-aligned: the low bits say nothing.
+  return exact_[(reinterpret_cast<std::uintptr_t>(&type) / alignof(std::type_info)) % kExactSlots];
 }
 
 int ComponentIndex::ExactListOf(const std::type_info& type) {
-  // Type records are at least pointer-aligned: the low bits say nothing.
-  ExactList& slot = exact_[(reinterpret_cast<std::uintptr_t>(&type) / alignof(std::type_info)) % kExactSlots];
+  ExactList& slot = ExactSlotOf(type);
   if (slot.type != &type) {
     slot.type = &type;
     slot.list = -1;

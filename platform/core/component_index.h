@@ -54,14 +54,14 @@ class ComponentIndex {
     const std::type_info* type = nullptr;
     int list = -1;
   };
-  static constexpr std::size_t kExactSlots = 64;
+  static constexpr std::size_t kExactSlots = 128;
 
   const std::vector<Component*>& Of(const std::type_info& type, bool colliders, const std::vector<SceneObject*>& objects);
   static void Fill(List& list, const std::vector<SceneObject*>& objects);
   /// The list kept for components of exactly `type`, or -1; the colliders' list is kept by a
   /// flag, never by class.
   int ExactListOf(const std::type_info& type);
-  void ForgetExactLists() { exact_.fill(ExactList{}); }
+  ExactList& ExactSlotOf(const std::type_info& type);
 
   std::vector<List> lists_;
   std::array<ExactList, kExactSlots> exact_{};  // a cache, slot by the record's address
