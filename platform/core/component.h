@@ -1,6 +1,7 @@
 #pragma once
 /// Components and behaviours: what the engine attaches to scene objects and calls each frame.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -167,12 +168,32 @@ class ComponentOf : public detail::FrameHooksOf<Derived, Base> {
   }
 };
 
-/// `c` as a `T`, or null. A final class is matched on its exact type, and the bases asked for
-/// over the whole scene (behaviours, colliders) on a flag: the per-frame queries ask for
-/// components by the thousand, and a cast that walks the class hierarchy (comparing type names
-/// on every miss) costs many times more. The type records are compared by address,
-/// not by name as `==` does on a miss: every component class is linked into the one program,
-/// whose linker keeps a single record per class.
+namespace detail {
+
+/// Which component classes are a `T`, learnt with one cast per class and thread and kept in a
+/// few slots by the class's type record: whether a class derives from another never changes.
+template <class T>
+T* CastByClass(Component* c) {
+  struct Known {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static thread_local std::array<Known, 16> known{};
+  const std::type_info& type = typeid(*c);
+  // Type records are at least pointer-aligned: the low bits say nothing.
+  Known& slot = known[(reinterpret_cast<std::uintptr_t>(&type) / alignof(std::type_info)) % known.size()];
+  if (slot.type != &type) slot = {&type, dynamic_cast<T*>(c) != nullptr};
+  return slot.is ? static_cast<T*>(c) : nullptr;
+}
+
+}  // namespace detail
+
+/// `c` as a `T`, or null. A final class is matched on its exact type, the bases asked for over
+/// the whole scene (behaviours, colliders) on a flag, and other component bases by what is known
+/// of the component's class: the per-frame queries ask for components by the thousand, and a
+/// cast that walks the class hierarchy (comparing type names on every miss) costs many times
+/// more. The type records are compared by address, not by name as `==` does on a miss: every
+/// component class is linked into the one program, whose linker keeps a single record per class.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, Behaviour>) {
@@ -181,8 +202,10 @@ T* ComponentAs(Component* c) {
     return c->isCollider() ? static_cast<T*>(c) : nullptr;
   } else if constexpr (std::is_final_v<T>) {
     return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else if constexpr (std::is_base_of_v<Component, T>) {
+    return detail::CastByClass<T>(c);
   } else {
-    return dynamic_cast<T*>(c);
+    return dynamic_cast<T*>(c);  // an interface beside Component
   }
 }
 

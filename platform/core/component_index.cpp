@@ -1,5 +1,7 @@
 #include "platform/core/component_index.h"
 
+#include <cstdint>
+
 #include "platform/core/scene_object.h"
 
 namespace platform {
@@ -16,8 +18,37 @@ const std::vector<Component*>& ComponentIndex::Of(const std::type_info& type, bo
     return list.components;
   }
   List& list = lists_.emplace_back(List{&type, colliders, false, {}});
+  const int index = static_cast<int>(lists_.size()) - 1;
+  if (colliders) {
+    colliders_ = index;
+  } else if (ExactList& slot = ExactSlotOf(type); slot.type == &type) {
+    slot.list = index;  // remembered as having none
+  }
   Fill(list, objects);
   return list.components;
+}
+
+void ComponentIndex::Clear() {
+  lists_.clear();
+  colliders_ = -1;
+  exact_.fill(ExactList{});
+}
+
+ComponentIndex::ExactList& ComponentIndex::ExactSlotOf(const std::type_info& type) {
+  // Type records are at least pointer-aligned: the low bits say nothing.
+  return exact_[(reinterpret_cast<std::uintptr_t>(&type) / alignof(std::type_info)) % kExactSlots];
+}
+
+int ComponentIndex::ExactListOf(const std::type_info& type) {
+  ExactList& slot = ExactSlotOf(type);
+  if (slot.type != &type) {
+    slot.type = &type;
+    slot.list = -1;
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+      if (!lists_[i].colliders && lists_[i].type == &type) slot.list = static_cast<int>(i);
+    }
+  }
+  return slot.list;
 }
 
 void ComponentIndex::Fill(List& list, const std::vector<SceneObject*>& objects) {
@@ -35,21 +66,18 @@ void ComponentIndex::Join(const SceneObject& obj) {
   if (lists_.empty()) return;
   for (const auto& owned : obj.components()) {
     Component& c = *owned;
-    const std::type_info& type = typeid(c);
-    for (List& list : lists_) {
-      if (list.Matches(c, type)) list.components.push_back(&c);
-    }
+    if (const int exact = ExactListOf(typeid(c)); exact >= 0) lists_[exact].components.push_back(&c);
+    if (colliders_ >= 0 && c.isCollider()) lists_[colliders_].components.push_back(&c);
   }
 }
 
 void ComponentIndex::Attached(Component& c, bool newest) {
-  const std::type_info& type = typeid(c);
-  for (List& list : lists_) {
-    if (!list.Matches(c, type)) continue;
+  for (const int i : {ExactListOf(typeid(c)), c.isCollider() ? colliders_ : -1}) {
+    if (i < 0) continue;
     if (newest) {
-      list.components.push_back(&c);
+      lists_[i].components.push_back(&c);
     } else {
-      list.stale = true;  // an older object's new component: rare enough to look again
+      lists_[i].stale = true;  // an older object's new component: rare enough to look again
     }
   }
 }

@@ -4,6 +4,7 @@
 /// colliders over a scene of a few thousand objects; a walk over every object and component
 /// for each ask reads memory that no other step of the start-up needs.
 
+#include <array>
 #include <cstddef>
 #include <type_traits>
 #include <typeinfo>
@@ -37,7 +38,7 @@ class ComponentIndex {
   void Attached(Component& c, bool newest);
   /// Drops the components that were removed, or whose objects were.
   void Purge();
-  void Clear() { lists_.clear(); }
+  void Clear();
 
  private:
   struct List {
@@ -47,10 +48,24 @@ class ComponentIndex {
     std::vector<Component*> components;
     bool Matches(const Component& c, const std::type_info& type) const;
   };
+  // Which list, if any, is kept for one exact class. A reload joins thousands of components of
+  // a few dozen classes; asking every list about each of them cost more than the joining.
+  struct ExactList {
+    const std::type_info* type = nullptr;
+    int list = -1;
+  };
+  static constexpr std::size_t kExactSlots = 128;
+
   const std::vector<Component*>& Of(const std::type_info& type, bool colliders, const std::vector<SceneObject*>& objects);
   static void Fill(List& list, const std::vector<SceneObject*>& objects);
+  /// The list kept for components of exactly `type`, or -1; the colliders' list is kept by a
+  /// flag, never by class.
+  int ExactListOf(const std::type_info& type);
+  ExactList& ExactSlotOf(const std::type_info& type);
 
   std::vector<List> lists_;
+  std::array<ExactList, kExactSlots> exact_{};  // a cache, slot by the record's address
+  int colliders_ = -1;                          // the list of every Collider, if kept
 };
 
 }  // namespace platform

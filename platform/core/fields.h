@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -101,6 +102,14 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 /// The object itself, its transform, or its first component for which `matches` holds.
 Object* FindOnObject(SceneObject& obj, bool (*matches)(Object*));
 
+/// Whether `target` is of the very class of `known`, which is a `T`: a copy's reference is
+/// pointed at the copy of what it pointed at, and a cast through the class hierarchy would
+/// cost more than the rest of the remapping. Records compared by address, as `ComponentAs` does.
+template <class T>
+bool SameClass(const Object* target, const T* known) {
+  return target && known && &typeid(*target) == &typeid(*known);
+}
+
 template <class T>
 const RefOps& RefOpsFor() {
   static const RefOps ops{[](const void* r) -> Object* { return static_cast<const Ref<T>*>(r)->Get(); },
@@ -111,9 +120,10 @@ const RefOps& RefOpsFor() {
                             return true;
                           },
                           [](void* r, Object* target) -> bool {
-                            T* typed = dynamic_cast<T*>(target);
+                            auto& ref = *static_cast<Ref<T>*>(r);
+                            T* typed = SameClass(target, ref.Get()) ? static_cast<T*>(target) : dynamic_cast<T*>(target);
                             if (!typed) return false;
-                            *static_cast<Ref<T>*>(r) = typed;
+                            ref = typed;
                             return true;
                           }};
   return ops;

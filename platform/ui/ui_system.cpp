@@ -126,7 +126,7 @@ void UiSystem::VisitNode(Transform& node, const Rect& parentRect, UiNodeState st
     rect = rt->Sync(parentRect);
   }
   for (const auto& c : obj.components()) {
-    if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->isActiveAndEnabled()) {
+    if (auto* graphic = ComponentAs<Graphic>(c.get()); graphic && graphic->isActiveAndEnabled()) {
       visitor.Visit(*graphic, rect, state);
     }
   }

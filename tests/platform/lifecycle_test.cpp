@@ -317,6 +317,34 @@ TEST(Queries, TypeQueriesKeepSceneOrderAsComponentsComeAndGo) {
   EXPECT_EQ(probes(true), (Labels{"a1", "c1", "c2"}));
 }
 
+// A class first asked for after others must still get every component of it that joins from
+// then on, by a copy or one by one, beside the lists kept from before.
+TEST(Queries, ClassAskedForLateKeepsGettingItsComponents) {
+  Journal j;
+  Engine engine;
+  using Labels = std::vector<std::string>;
+  auto probes = [&engine] {
+    Labels labels;
+    for (const Probe* p : engine.FindObjectsOfType<Probe>()) labels.push_back(p->label);
+    return labels;
+  };
+  auto lateOnes = [&engine] { return engine.FindObjectsOfType<LateOnly>().size(); };
+  SceneObject& a = engine.CreateObject("a");
+  AddProbe(a, j, "a1");
+  a.AddComponent<LateOnly>();
+  EXPECT_EQ(probes(), (Labels{"a1"}));
+  SceneObject& b = engine.CreateObject("b");
+  b.AddComponent<LateOnly>();  // joins while only probes are kept
+  AddProbe(b, j, "b1");
+  EXPECT_EQ(lateOnes(), 2u);
+  engine.Instantiate(b);
+  EXPECT_EQ(lateOnes(), 3u);
+  EXPECT_EQ(probes(), (Labels{"a1", "b1", "b1"}));
+  engine.CreateObject("d").AddComponent<LateOnly>();
+  EXPECT_EQ(lateOnes(), 4u);
+  EXPECT_EQ(probes(), (Labels{"a1", "b1", "b1"}));
+}
+
 }  // namespace
 
 namespace {
