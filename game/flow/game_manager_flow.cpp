@@ -179,7 +179,7 @@ void GameManager::GameOver(bool success) {
 }
 
 platform::Task GameManager::PrepareNextWorld() {
-  // Read and copied while the end screen is up: the copy waits switched off, outlives the
+  // Read and copied while the end screen is up: the copy waits outside the scene, outlives the
   // reload, and the next start-up's Instantiate hands it out, so the frame that swaps the scene
   // neither parses nor copies a world. The end's own frame saves the game; the reading and the
   // copying each take a frame after it. A broken file is left to that start-up, which reads it
@@ -193,7 +193,8 @@ platform::Task GameManager::PrepareNextWorld() {
     co_return;
   }
   co_await platform::NextFrame();
-  engine.InstantiateInactive(world);
+  // One is enough: a save that failed replays this level, and its win prepares the same world again.
+  if (engine.WaitingCopies(world) == 0) engine.PrepareCopy(world);
 }
 
 void GameManager::OnDestroy() {

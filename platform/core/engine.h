@@ -101,6 +101,13 @@ class Engine {
   SceneObject& InstantiateInactive(const Template& original, Transform* parent = nullptr);
   /// A waiting copy is handed out while still switched off: whoever takes it may change it.
   void ClaimSpare(SceneObject& copy) { copy.spareOf_ = nullptr; }
+  /// Copies `original` ahead of need, for a frame with time to spare: the copy is part of no
+  /// scene, survives scene loads, and the next Instantiate or InstantiateInactive of the same
+  /// template, in this scene or a later one, hands it out as if made then. The reference only
+  /// tells the copy apart; nothing may change it while it waits.
+  const SceneObject& PrepareCopy(const Template& original);
+  /// Copies of `original` waiting to be handed out (prepared, or kept from an unloaded scene).
+  std::size_t WaitingCopies(const Template& original) const;
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);

@@ -65,6 +65,23 @@ void Engine::Profile(Shelf& shelf, SceneObject& copy) {
   shelf.shape = std::move(shape);
 }
 
+const SceneObject& Engine::PrepareCopy(const Template& original) {
+  ObjectList copy;
+  copy.reserve(original.copyEntries / 2);  // every object maps itself and its transform at least
+  SceneObject& root = CloneTree(*original.root, *this, copy, nullptr, original.copyEntries);
+  root.activeSelf_ = false;  // waits as InstantiateInactive's copies do
+  Shelf& shelf = ShelfOf(*original.root);
+  if (shelf.shape.empty()) Profile(shelf, root);
+  shelf.copies.push_back(std::move(copy));
+  return root;
+}
+
+std::size_t Engine::WaitingCopies(const Template& original) const {
+  auto shelf =
+      std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == original.root; });
+  return shelf == shelves_.end() ? 0 : shelf->copies.size();
+}
+
 void Engine::SetAsideSpares() {
   std::size_t cursor = 0;  // spares are listed in the order owned_ holds them
   for (const Ref<SceneObject>& spare : spares_) {

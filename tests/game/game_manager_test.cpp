@@ -443,18 +443,17 @@ TEST(GameManagerFlow, AnEndedLevelCopiesTheNextWorldBeforeTheReloadAndABrokenOne
     scene.engine->Tick(1.0 / 60.0);  // the end's own frame
     scene.engine->Tick(1.0 / 60.0);  // the world read
     scene.engine->Tick(1.0 / 60.0);  // and copied
-    // The copy waits switched off at the top of the scene for the start-up after the reload.
-    const SceneObject* waiting = scene.engine->roots().back();
-    EXPECT_FALSE(waiting->activeSelf());
-    EXPECT_NE(waiting, GameManager::Instance->world());
+    // The copy waits outside the scene for the start-up after the reload.
+    const Template next = scene.engine->resources().LoadTemplate(won ? "Levels/World1" : "Levels/World0");
+    EXPECT_EQ(scene.engine->WaitingCopies(next), 1u);
     // Spoiled after the end: the reload plays the world as it was read.
     scene.WriteWorld(won ? 1 : 0, nlohmann::json());
     std::ofstream(scene.root / "Levels" / (won ? "World1.json" : "World0.json")) << "{ broken";
     scene.engine->LoadScene("Main");
     scene.engine->Tick(1.0 / 60.0);
     EXPECT_EQ(GameManager::Instance->worldPath(), won ? "Levels/World1" : "Levels/World0");
-    EXPECT_EQ(GameManager::Instance->world(), waiting);
-    EXPECT_TRUE(waiting->activeInHierarchy());
+    EXPECT_EQ(scene.engine->WaitingCopies(next), 0u);
+    EXPECT_TRUE(GameManager::Instance->world()->activeInHierarchy());
   }
   LevelScene scene;
   scene.Start();

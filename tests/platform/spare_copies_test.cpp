@@ -174,6 +174,29 @@ TEST_F(SpareCopiesTest, OnlyCopiesLeftAsTheyWereMadeAreKept) {
   }
 }
 
+TEST_F(SpareCopiesTest, APreparedCopyWaitsOutsideTheSceneAndIsHandedOutAsIfMadeThen) {
+  const Template crate = engine.resources().LoadTemplate("Templates/Crate");
+  const std::size_t objects = engine.objects().size();
+  const SceneObject& first = engine.PrepareCopy(crate);
+  const SceneObject& second = engine.PrepareCopy(crate);
+  EXPECT_EQ(engine.objects().size(), objects);
+  EXPECT_FALSE(first.inScene());
+  EXPECT_EQ(engine.WaitingCopies(crate), 2u);
+  Reload();  // a prepared copy outlives the scene it was made in
+
+  SceneObject& on = engine.Instantiate(crate);
+  EXPECT_TRUE(&on == &first || &on == &second);
+  EXPECT_TRUE(on.activeInHierarchy());
+  EXPECT_EQ(on.GetComponent<Link>()->awakes, 1);
+  EXPECT_EQ(on.GetComponent<Link>()->target.Get(), &on.transform().Find("Lid")->gameObject());
+  SceneObject& off = engine.InstantiateInactive(crate, &on.transform());
+  EXPECT_TRUE(&off == &first || &off == &second);
+  EXPECT_FALSE(off.activeSelf());
+  EXPECT_EQ(off.GetComponent<Link>()->awakes, 0);
+  EXPECT_EQ(engine.WaitingCopies(crate), 0u);
+  EXPECT_NE(&engine.Instantiate(crate), &first) << "with none waiting, a copy is made";
+}
+
 TEST_F(SpareCopiesTest, ACopyUnderAKeptObjectStaysInTheScene) {
   SceneObject& keeper = engine.CreateObject("keeper");
   engine.DontDestroyOnLoad(keeper);
