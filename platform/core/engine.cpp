@@ -50,7 +50,8 @@ Engine::Engine(EngineSettings settings)
   // A frame may wake, and destroy, this many behaviours, objects and components before its
   // queues grow.
   startQueue_.reserve(256);
-  for (auto* queue : {&destroyQueue_, &spareDestroyQueue_}) queue->reserve(256);
+  for (auto* queue : {&destroyQueue_, &spareDestroyQueue_, &removedRoots_}) queue->reserve(256);
+  trimmed_.reserve(256);
   for (auto* queue : {&componentDestroyQueue_, &spareComponentQueue_}) queue->reserve(256);
 }
 
@@ -164,10 +165,16 @@ std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) c
 void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void Engine::UnloadScene() {
+  FlushDestroyed();  // what was destroyed before the load goes first, as it always has
   SetAsideSpares();
-  for (SceneObject* root : roots_) {
-    if (!root->keepOnLoad_) Destroy(*root);
+  // Everything not kept goes now, top-level object by top-level object as a flush would remove
+  // them, without first marking every object of the scene as going. Handlers may add or move
+  // top-level objects meanwhile: the ones there at the start are the ones that go.
+  unloading_.assign(roots_.begin(), roots_.end());
+  for (SceneObject* root : unloading_) {
+    if (!root->keepOnLoad_ && !root->removed_) RemoveNow(*root);
   }
+  unloading_.clear();
   FlushDestroyed();
 }
 

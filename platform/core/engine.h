@@ -321,6 +321,9 @@ class Engine {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<SceneObject*> spareDestroyQueue_;  // the queues' lists from the last flush
+  std::vector<SceneObject*> removedRoots_;       // removed objects that may hang under one that stays
+  std::vector<SceneObject*> trimmed_;            // objects that lost a component this flush
+  std::vector<SceneObject*> unloading_;          // the top-level objects a scene unload removes
   std::vector<Component*> spareComponentQueue_;
   bool anyRemoved_ = false;
   std::vector<Ref<SceneObject>> spares_;  // copies made to wait in this scene, in creation order

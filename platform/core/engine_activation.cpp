@@ -111,6 +111,7 @@ void Engine::OnAttached(SceneObject& obj, Component& c) {
 }
 
 void Engine::OnParentChanged(SceneObject& obj, Transform* oldParent) {
+  if (obj.removed_) removedRoots_.push_back(&obj);  // it must leave its new parent at the flush
   const bool isRoot = obj.transform().parent() == nullptr;
   if (oldParent == nullptr && !isRoot) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
@@ -191,13 +192,16 @@ void Engine::FlushDestroyed() {
       }
       if (c->awake_) c->OnDestroy();
       c->removed_ = true;
+      trimmed_.push_back(c->owner_);
       anyRemoved_ = true;
     }
     std::vector<SceneObject*> objects = std::move(spareDestroyQueue_);
     objects.clear();
     objects.swap(destroyQueue_);
     for (SceneObject* obj : objects) {
-      if (!obj->removed_) RemoveNow(*obj);
+      if (obj->removed_) continue;
+      RemoveNow(*obj);
+      removedRoots_.push_back(obj);
     }
     components.clear();
     spareComponentQueue_ = std::move(components);
@@ -216,16 +220,17 @@ void Engine::FlushDestroyed() {
   std::erase_if(lateUpdaters_, behaviourGone);
   std::erase_if(startQueue_, behaviourGone);
   index_.Purge();
-  // Unlink removed objects from parents that stay, and removed components from their objects.
-  for (const auto& owned : owned_) {
-    SceneObject& obj = *owned;
-    if (obj.removed_) {
-      Transform* parent = obj.transform().parent();
-      if (parent && !parent->gameObject().removed_) parent->DetachChild(obj.transform());
-    } else {
-      std::erase_if(obj.components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
-    }
+  // Only the top of a removed subtree can hang under an object that stays, and only the objects
+  // that lost a component keep one to drop: neither needs a walk over the whole scene.
+  for (SceneObject* obj : removedRoots_) {
+    Transform* parent = obj->transform().parent();
+    if (obj->removed_ && parent && !parent->gameObject().removed_) parent->DetachChild(obj->transform());
   }
+  removedRoots_.clear();
+  for (SceneObject* obj : trimmed_) {
+    if (!obj->removed_) std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+  }
+  trimmed_.clear();
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return o->removed_; });
 }
 
