@@ -17,6 +17,16 @@ void DefaultObjectPool::InitPool() {
   }
 }
 
+void DefaultObjectPool::PrepareNextFill() const {
+  if (!objectToPool) return;
+  platform::Engine& engine = gameObject().engine();
+  std::size_t untouched = engine.WaitingCopies(objectToPool);
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (const SceneObject* copy = queue[i].Get(); copy && platform::Engine::IsSpare(*copy)) ++untouched;
+  }
+  for (auto n = static_cast<std::size_t>(poolCapacity); untouched < n; ++untouched) engine.PrepareCopy(objectToPool);
+}
+
 SceneObject* DefaultObjectPool::Take() {
   while (!queue.empty()) {
     SceneObject* go = queue.front().Get();

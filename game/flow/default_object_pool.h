@@ -24,6 +24,10 @@ class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> 
   platform::SceneObject* Take();
   /// Takes a copy back: inactive, under the pool, scale 1, canvas-group alpha 1.
   void Return(platform::SceneObject& go);
+  /// Copies now, outside the scene, what the next scene's InitPool of this pool would have to
+  /// make: as many as it will not find waiting untouched (see Engine::PrepareCopy). For frames
+  /// with time to spare, such as the end screen's.
+  void PrepareNextFill() const;
 
   void VisitFields(platform::FieldVisitor& v) override {
     v.Field("poolCapacity", poolCapacity, platform::InRange(0, kMaxPoolCapacity));

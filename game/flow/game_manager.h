@@ -170,8 +170,9 @@ class GameManager final : public platform::ComponentOf<GameManager> {
  private:
   /// The resource path of the level world played at `levelId`.
   std::string WorldPathOf(int levelId) const;
-  /// Loads and copies the world the next start-up will play, ahead of the reload.
-  platform::Task PrepareNextWorld();
+  /// Copies, ahead of the reload, the world the next start-up will play and what its pools will
+  /// be short of.
+  platform::Task PrepareNextLevel();
   void RejectWorldThatCannotEnd(const platform::SceneObject& world) const;
   void PrepareBoard();
   void ReportSnapshot(nlohmann::ordered_json& dump) const;

@@ -166,7 +166,7 @@ void GameManager::GameOver(bool success) {
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Fail, LevelName(), 0);
-    if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextWorld());  // the retry plays the same world again
+    if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextLevel());  // the retry plays the same world again
     return;
   }
   platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Complete, LevelName(), 100);
@@ -174,27 +174,41 @@ void GameManager::GameOver(bool success) {
   if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
   playerData_.level = std::min(playerData_.level + 1, PlayerData::kMaxLevel);
   Save();
-  if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextWorld());
+  if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextLevel());
   if (game::Player* crowd = Player()) crowd->PlayDance();
 }
 
-platform::Task GameManager::PrepareNextWorld() {
-  // Read and copied while the end screen is up: the copy waits outside the scene, outlives the
-  // reload, and the next start-up's Instantiate hands it out, so the frame that swaps the scene
-  // neither parses nor copies a world. The end's own frame saves the game; the reading and the
-  // copying each take a frame after it. A broken file is left to that start-up, which reads it
-  // again and stops with the error as it always has.
-  co_await platform::NextFrame();
+platform::Task GameManager::PrepareNextLevel() {
+  // The end screen's frames have time to spare: what the next start-up would copy is copied in
+  // them, a part a frame after the end's own (which saves the game), and waits outside the scene
+  // for that start-up to take it. The frame that swaps the scene then neither parses nor copies a
+  // world, and the pools find the copies the level used made again. A broken world file is left
+  // to the start-up, which reads it again and stops with the error as it always has.
   platform::Engine& engine = gameObject().engine();
+  co_await platform::NextFrame();
   platform::Template world;
   try {
     world = engine.resources().LoadTemplate(WorldPathOf(playerData_.level));
   } catch (const platform::AssetError&) {
-    co_return;
   }
   co_await platform::NextFrame();
   // One is enough: a save that failed replays this level, and its win prepares the same world again.
-  if (engine.WaitingCopies(world) == 0) engine.PrepareCopy(world);
+  if (world && engine.WaitingCopies(world) == 0) engine.PrepareCopy(world);
+  co_await platform::NextFrame();
+  if (humanPrefab) {
+    std::size_t untouched = engine.WaitingCopies(humanPrefab);
+    for (const platform::Ref<SceneObject>& human : humansQueue) {
+      if (human && platform::Engine::IsSpare(*human)) ++untouched;
+    }
+    for (auto n = static_cast<std::size_t>(humansCapacity); untouched < n; ++untouched) engine.PrepareCopy(humanPrefab);
+  }
+  UIManager* hud = UI();
+  for (DefaultObjectPool* pool :
+       {jewelPool.Get(), towerBlockPool.Get(), hud ? hud->plusOnePool.Get() : nullptr, hud ? hud->jewelPool.Get() : nullptr}) {
+    if (!pool) continue;
+    co_await platform::NextFrame();
+    pool->PrepareNextFill();
+  }
 }
 
 void GameManager::OnDestroy() {

@@ -108,6 +108,8 @@ class Engine {
   const SceneObject& PrepareCopy(const Template& original);
   /// Copies of `original` waiting to be handed out (prepared, or kept from an unloaded scene).
   std::size_t WaitingCopies(const Template& original) const;
+  /// Whether `copy` still waits untouched, and would be kept if its scene unloaded now.
+  static bool IsSpare(const SceneObject& copy) { return copy.spareOf_ != nullptr; }
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);

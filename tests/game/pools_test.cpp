@@ -56,6 +56,26 @@ TEST_F(PoolTest, InitPoolAddsInactiveCopiesUnderThePool) {
   EXPECT_EQ(pool.queue.size(), 5u);
 }
 
+// Ahead of a reload, the pool copies what its next fill would make: one for each copy the level
+// used (a returned one included), less those already waiting.
+TEST_F(PoolTest, TheNextFillIsPreparedForTheCopiesTheLevelUsed) {
+  pool.poolCapacity = 4;
+  pool.InitPool();
+  SceneObject& used = *pool.Take();
+  pool.Take();
+  pool.Return(used);
+  pool.PrepareNextFill();
+  EXPECT_EQ(engine.WaitingCopies(pool.objectToPool), 2u);
+  pool.PrepareNextFill();
+  EXPECT_EQ(engine.WaitingCopies(pool.objectToPool), 2u) << "what waits already is not made again";
+  DefaultObjectPool& next = engine.CreateObject("next pool").AddComponent<DefaultObjectPool>();
+  next.objectToPool = pool.objectToPool;
+  next.poolCapacity = 2;
+  next.InitPool();
+  EXPECT_EQ(engine.WaitingCopies(pool.objectToPool), 0u);
+  EXPECT_EQ(next.queue.size(), 2u);
+}
+
 TEST_F(PoolTest, ReturnedCopyIsResetWhateverItWasWhenHandedOut) {
   pool.poolCapacity = 1;
   pool.InitPool();
