@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/phase_allocations.h"
+#include "app/play_phase.h"
 #include "app/session.h"
 #include "bench/shipped_scene.h"
 #include "game/opponents/ship.h"
@@ -196,5 +198,41 @@ void BM_LevelReload(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The frame that ends the first world: it saves the game and opens the end screen. The two
+// after it read and copy the next world to wait for the reload, which BM_LevelReload then no
+// longer makes; `heaviestAfter` is the slowest of the ten frames after the end, in ms.
+void BM_LevelEndFrame(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("gridswarmer-endbench-" + std::to_string(::getpid()));
+  const app::Options options = OneBotLevel(data);
+  double heaviestAfter = 0;
+  for (auto _ : state) {
+    fs::remove_all(data);
+    auto session = std::make_unique<app::Session>(options);
+    Engine& engine = session->engine();
+    engine.LoadSceneNow(options.scene);
+    auto timedTick = [&engine] {
+      const auto start = std::chrono::steady_clock::now();
+      engine.Tick(kFrame);
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double seconds = -1;
+    for (long frames = 0; seconds < 0 && frames < 60 * 600; ++frames) {
+      const double took = timedTick();
+      if (app::CurrentPlayPhase() == app::PlayPhase::Ended) seconds = took;
+    }
+    if (seconds < 0) {
+      state.SkipWithError("the level did not end");
+      break;
+    }
+    double heaviest = 0;
+    for (int i = 0; i < 10; ++i) heaviest = std::max(heaviest, timedTick());
+    heaviestAfter += heaviest * 1e3;
+    state.SetIterationTime(seconds);
+  }
+  fs::remove_all(data);
+  state.counters["heaviestAfter"] = benchmark::Counter(heaviestAfter, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LevelEndFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

@@ -141,7 +141,10 @@ SceneObject* GameManager::GetHuman() {
   while (!humansQueue.empty()) {
     SceneObject* next = humansQueue.front().Get();
     humansQueue.pop_front();
-    if (next) return next;
+    if (!next) continue;
+    // Switched on only once placed: until then it is changed while off, so it no longer waits.
+    gameObject().engine().ClaimSpare(*next);
+    return next;
   }
   // Once per level: the level asks for more characters than the scene makes.
   if (!humansPoolDryReported_) {

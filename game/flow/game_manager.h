@@ -170,8 +170,8 @@ class GameManager final : public platform::ComponentOf<GameManager> {
  private:
   /// The resource path of the level world played at `levelId`.
   std::string WorldPathOf(int levelId) const;
-  /// Loads the template of the world the next start-up will play, ahead of the reload.
-  void ReadNextWorld() const;
+  /// Loads and copies the world the next start-up will play, ahead of the reload.
+  platform::Task PrepareNextWorld();
   void RejectWorldThatCannotEnd(const platform::SceneObject& world) const;
   void PrepareBoard();
   void ReportSnapshot(nlohmann::ordered_json& dump) const;

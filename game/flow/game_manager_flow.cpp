@@ -166,6 +166,7 @@ void GameManager::GameOver(bool success) {
   if (!success) {
     if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_FAILED_PANEL);
     platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Fail, LevelName(), 0);
+    if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextWorld());  // the retry plays the same world again
     return;
   }
   platform::GameAnalytics::NewProgressionEvent(platform::ProgressionKind::Complete, LevelName(), 100);
@@ -173,18 +174,27 @@ void GameManager::GameOver(bool success) {
   if (hud) hud->SwitchScreen(UIManager::Screen::LEVEL_COMPLETE_PANEL);
   playerData_.level = std::min(playerData_.level + 1, PlayerData::kMaxLevel);
   Save();
-  if (GameManager* gm = Instance.Get()) gm->ReadNextWorld();
+  if (GameManager* gm = Instance.Get()) gm->StartTask(gm->PrepareNextWorld());
   if (game::Player* crowd = Player()) crowd->PlayDance();
 }
 
-void GameManager::ReadNextWorld() const {
-  // Read while the end screen is up, so that the reload only copies the world instead of also
-  // parsing it in the frame that swaps the scene. A broken file is left to that start-up,
-  // which reads it again and stops with the error as it always has.
+platform::Task GameManager::PrepareNextWorld() {
+  // Read and copied while the end screen is up: the copy waits outside the scene, outlives the
+  // reload, and the next start-up's Instantiate hands it out, so the frame that swaps the scene
+  // neither parses nor copies a world. The end's own frame saves the game; the reading and the
+  // copying each take a frame after it. A broken file is left to that start-up, which reads it
+  // again and stops with the error as it always has.
+  co_await platform::NextFrame();
+  platform::Engine& engine = gameObject().engine();
+  platform::Template world;
   try {
-    gameObject().engine().resources().LoadTemplate(WorldPathOf(playerData_.level));
+    world = engine.resources().LoadTemplate(WorldPathOf(playerData_.level));
   } catch (const platform::AssetError&) {
+    co_return;
   }
+  co_await platform::NextFrame();
+  // One is enough: a save that failed replays this level, and its win prepares the same world again.
+  if (engine.WaitingCopies(world) == 0) engine.PrepareCopy(world);
 }
 
 void GameManager::OnDestroy() {

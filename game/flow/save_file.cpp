@@ -63,7 +63,13 @@ PlayerData SaveFile::Load() {
   const std::string path = FilePath();
   if (path.empty()) return PlayerData();
   // Writes cut short by a kill leave their temporary files; nothing else ever removes them.
-  files::RemoveStaleTemporaries(path);
+  // Only an earlier run can have been killed, so the folder is swept once a run, not at every
+  // level's start.
+  static std::string swept;
+  if (swept != path) {
+    files::RemoveStaleTemporaries(path);
+    swept = path;
+  }
   if (!files::Exists(path)) return PlayerData();
   std::string why;
   const auto text = files::ReadAllText(path, &why, kSaveReadLimit);

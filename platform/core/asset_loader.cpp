@@ -447,6 +447,7 @@ Resources::~Resources() = default;
 void Resources::SetRoot(std::string root) {
   root_ = std::move(root);
   cache_.clear();
+  exists_.clear();
 }
 
 Template Resources::LoadTemplate(std::string_view path) {
@@ -456,8 +457,12 @@ Template Resources::LoadTemplate(std::string_view path) {
 
 bool Resources::Exists(std::string_view path) const {
   if (!IsSafeAssetPath(path)) return false;
+  if (const auto it = exists_.find(path); it != exists_.end()) return it->second;
   std::error_code ec;
-  return std::filesystem::is_regular_file((root_.empty() ? std::string() : root_ + "/") + std::string(path) + ".json", ec);
+  const bool found =
+      std::filesystem::is_regular_file((root_.empty() ? std::string() : root_ + "/") + std::string(path) + ".json", ec);
+  exists_.emplace(path, found);
+  return found;
 }
 
 const std::vector<SceneObject*>& Resources::LoadSceneObjects(std::string_view name) {

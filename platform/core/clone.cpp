@@ -133,6 +133,27 @@ void RemapAll(Copy& copy) {
   }
 }
 
+// Sets each declared reference to what it points at, so that it holds its target's current token.
+class Rebinder final : public FieldVisitor {
+ public:
+  void Visit(const char*, const FieldRef& field) override { Rebind(field); }
+
+ private:
+  void Rebind(const FieldRef& field) {
+    if (field.kind == FieldKind::List) {
+      const std::size_t n = field.list->size(field.ptr);
+      for (std::size_t i = 0; i < n; ++i) Rebind(field.list->element(field.ptr, i));
+      return;
+    }
+    if (field.kind == FieldKind::Record) {
+      field.record->visit(field.ptr, *this);
+      return;
+    }
+    if (field.kind != FieldKind::Ref) return;
+    if (Object* target = field.ref->get(field.ptr)) field.ref->assignExact(field.ptr, target);
+  }
+};
+
 // Finds a field that is a reference or a list (whose elements are known only once it has some).
 class ReferenceProbe final : public FieldVisitor {
  public:
@@ -152,6 +173,11 @@ std::size_t CopyEntries(const SceneObject& original) {
   std::size_t n = 2 + original.components().size();
   for (const Transform* child : original.transform().children()) n += CopyEntries(child->gameObject());
   return n;
+}
+
+void RebindReferences(Component& c) {
+  Rebinder rebind;
+  c.VisitFields(rebind);
 }
 
 bool detail::DeclaresReferences(Component& c) {

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Component;
 class Engine;
 class SceneObject;
 
@@ -39,5 +40,8 @@ std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& originals,
                                      CopyListener* listener = nullptr);
 /// The originals a copy of `original` maps to their copies: every object, its transform and its components.
 std::size_t CopyEntries(const SceneObject& original);
+/// Points each declared reference of `c` at its target again, taking up the target's current
+/// identity: what a kept copy's references need once its objects have been made new.
+void RebindReferences(Component& c);
 
 }  // namespace platform

@@ -67,6 +67,7 @@ Engine::~Engine() {
   startQueue_.clear();
   index_.Clear();
   owned_.clear();
+  shelves_.clear();
   // Systems go after the objects that talk to them, newest first.
   while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = previous_;
@@ -112,11 +113,19 @@ class Engine::Joiner final : public CopyListener {
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) { return InstantiateTree(original, parent, 0); }
 
 SceneObject& Engine::Instantiate(const Template& original, Transform* parent) {
+  if (SceneObject* copy = TakeSpare(original, parent, true)) return *copy;
   return InstantiateTree(*original.root, parent, original.copyEntries);
 }
 
 SceneObject& Engine::InstantiateInactive(const Template& original, Transform* parent) {
-  return InstantiateTree(*original.root, parent, original.copyEntries, false);
+  SceneObject* copy = TakeSpare(original, parent, false);
+  if (!copy) {
+    copy = &InstantiateTree(*original.root, parent, original.copyEntries, false);
+    if (Shelf& shelf = ShelfOf(*original.root); shelf.shape.empty()) Profile(shelf, *copy);
+  }
+  copy->spareOf_ = original.root;
+  spares_.emplace_back(copy);
+  return *copy;
 }
 
 SceneObject& Engine::InstantiateTree(const SceneObject& original, Transform* parent, std::size_t entries, bool active) {
@@ -155,6 +164,7 @@ std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) c
 void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void Engine::UnloadScene() {
+  SetAsideSpares();
   for (SceneObject* root : roots_) {
     if (!root->keepOnLoad_) Destroy(*root);
   }

@@ -89,10 +89,25 @@ class Engine {
   /// copy) at the original's local position, under `parent` or at the top level. Every copied
   /// object is created before any of them wakes.
   SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  /// A copy of a template may be one made earlier to wait (see InstantiateInactive), switched
+  /// on here: it wakes as a fresh copy does.
   SceneObject& Instantiate(const Template& original, Transform* parent = nullptr);
   /// The same copy switched off before anything in it wakes, as pools keep theirs: its
   /// components wake when it is first switched on, and a copy made to wait costs no waking.
+  /// A copy still waiting untouched when its scene unloads is kept, and a later call for the
+  /// same template hands it out again as a new object (Refs to it from before read null), so
+  /// a level reload copies only what the last level used. The copy stops waiting, and goes with
+  /// its scene like any other object, once it is switched on or claimed (`ClaimSpare`).
   SceneObject& InstantiateInactive(const Template& original, Transform* parent = nullptr);
+  /// A waiting copy is handed out while still switched off: whoever takes it may change it.
+  void ClaimSpare(SceneObject& copy) { copy.spareOf_ = nullptr; }
+  /// Copies `original` ahead of need, for a frame with time to spare: the copy is part of no
+  /// scene, survives scene loads, and the next Instantiate or InstantiateInactive of the same
+  /// template, in this scene or a later one, hands it out as if made then. The reference only
+  /// tells the copy apart; nothing may change it while it waits.
+  const SceneObject& PrepareCopy(const Template& original);
+  /// Copies of `original` waiting to be handed out (prepared, or kept from an unloaded scene).
+  std::size_t WaitingCopies(const Template& original) const;
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);
@@ -256,6 +271,21 @@ class Engine {
   void RemoveNow(SceneObject& obj);
   void UnloadScene();
 
+  // Pools' untouched copies kept through a scene unload (engine_spares.cpp).
+  struct Shelf {
+    const SceneObject* original;  // the template's root
+    // Taken from its first copy, parents before children: each object's child and component
+    // counts and active flag, and how many Refs each of its objects had then (those inside it).
+    std::vector<std::uint32_t> shape;
+    std::vector<std::uint32_t> refs;
+    std::vector<ObjectList> copies;  // each a whole copy, parents before children
+  };
+  Shelf& ShelfOf(const SceneObject& original);
+  void Profile(Shelf& shelf, SceneObject& copy);
+  void SetAsideSpares();
+  SceneObject* TakeSpare(const Template& original, Transform* parent, bool active);
+  void RenewIdentities(const ObjectList& copy);
+
   EngineSettings settings_;
   TimeState time_;
   Rng random_;
@@ -293,6 +323,9 @@ class Engine {
   std::vector<SceneObject*> spareDestroyQueue_;  // the queues' lists from the last flush
   std::vector<Component*> spareComponentQueue_;
   bool anyRemoved_ = false;
+  std::vector<Ref<SceneObject>> spares_;  // copies made to wait in this scene, in creation order
+  std::vector<Shelf> shelves_;
+  std::vector<SceneObject*> spareTree_;  // SetAsideSpares' list, kept for the next copy
   std::string sceneName_;
   std::string pendingScene_;
 

@@ -60,9 +60,6 @@ void Object::operator delete(void* p, std::size_t size) noexcept { GiveObjectMem
 
 Object::Object() : token_(new LifeToken) {}
 
-Object::~Object() {
-  token_->alive = false;
-  if (--token_->refs == 0) delete token_;
-}
+Object::~Object() { Retire(token_); }
 
 }  // namespace platform

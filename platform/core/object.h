@@ -42,6 +42,20 @@ class Object {
   static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
  private:
+  friend class Engine;
+  // A kept copy comes back as a new object: Refs taken before then must read null. The old
+  // token stays alive until `Retire`, so references inside the copy can still be followed and
+  // moved over to the new one.
+  LifeToken* TakeNewToken() {
+    LifeToken* old = token_;
+    token_ = new LifeToken;
+    return old;
+  }
+  static void Retire(LifeToken* token) noexcept {
+    token->alive = false;
+    if (--token->refs == 0) delete token;
+  }
+
   LifeToken* token_;
 };
 

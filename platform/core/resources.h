@@ -37,6 +37,8 @@ class Resources {
   /// on first use and kept. Throws AssetError when missing or broken.
   Template LoadTemplate(std::string_view path);
   /// Whether a template file exists at `path` (a safe path to a regular file), without loading it.
+  /// Asked of the disk once per path: assets stay as they are while the game runs, as the kept
+  /// templates already take them to.
   bool Exists(std::string_view path) const;
   /// The top-level objects of the scene file "Scenes/<name>", as templates.
   const std::vector<SceneObject*>& LoadSceneObjects(std::string_view name);
@@ -56,7 +58,8 @@ class Resources {
   Engine& engine_;
   std::string root_;
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> cache_;
-  std::vector<std::string> loading_;  // files being loaded, to catch templates that include themselves
+  mutable std::map<std::string, bool, std::less<>> exists_;  // Exists' answers
+  std::vector<std::string> loading_;                         // files being loaded, to catch templates that include themselves
 };
 
 }  // namespace platform

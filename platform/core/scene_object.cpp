@@ -14,6 +14,7 @@ SceneObject::~SceneObject() { components_.clear(); }
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (active) spareOf_ = nullptr;  // a copy switched on is in use
   if (inScene_) engine_->RefreshActive(*this);
 }
 

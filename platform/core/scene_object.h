@@ -135,6 +135,8 @@ class SceneObject final : public Object {
   ComponentList components_;
   std::string name_;
   std::string tag_ = "Untagged";
+  // The template root of a pool's copy while it waits untouched (see Engine::InstantiateInactive).
+  const SceneObject* spareOf_ = nullptr;
   Transform transform_;
 };
 

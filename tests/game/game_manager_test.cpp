@@ -433,19 +433,27 @@ TEST(GameManagerFlow, AWinAtTheHighestLevelKeepsItThere) {
 
 // The next world is read while the end screen is up; the reload then only copies it. A broken
 // next world does not spoil the win: the reload that would play it stops with its error.
-TEST(GameManagerFlow, AWinReadsTheNextWorldBeforeTheReloadAndABrokenOneStillStopsThatReload) {
-  {
+TEST(GameManagerFlow, AnEndedLevelCopiesTheNextWorldBeforeTheReloadAndABrokenOneStillStopsThatReload) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
     LevelScene scene;
     scene.Start();
     GameManager::StartGame();
-    GameManager::GameOver(true);
-    // Spoiled after the win: the reload plays the world as it was read.
-    scene.WriteWorld(1, nlohmann::json());
-    std::ofstream(scene.root / "Levels" / "World1.json") << "{ broken";
+    GameManager::GameOver(won);
+    scene.engine->Tick(1.0 / 60.0);  // the end's own frame
+    scene.engine->Tick(1.0 / 60.0);  // the world read
+    scene.engine->Tick(1.0 / 60.0);  // and copied
+    // The copy waits outside the scene for the start-up after the reload.
+    const Template next = scene.engine->resources().LoadTemplate(won ? "Levels/World1" : "Levels/World0");
+    EXPECT_EQ(scene.engine->WaitingCopies(next), 1u);
+    // Spoiled after the end: the reload plays the world as it was read.
+    scene.WriteWorld(won ? 1 : 0, nlohmann::json());
+    std::ofstream(scene.root / "Levels" / (won ? "World1.json" : "World0.json")) << "{ broken";
     scene.engine->LoadScene("Main");
     scene.engine->Tick(1.0 / 60.0);
-    EXPECT_EQ(GameManager::Instance->worldPath(), "Levels/World1");
-    EXPECT_TRUE(GameManager::Instance->world());
+    EXPECT_EQ(GameManager::Instance->worldPath(), won ? "Levels/World1" : "Levels/World0");
+    EXPECT_EQ(scene.engine->WaitingCopies(next), 0u);
+    EXPECT_TRUE(GameManager::Instance->world()->activeInHierarchy());
   }
   LevelScene scene;
   scene.Start();
