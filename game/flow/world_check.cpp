@@ -1,7 +1,6 @@
 #include "game/flow/world_check.h"
 
 #include <cmath>
-#include <functional>
 
 #include "game/crowd/human.h"
 #include "game/crowd/tile.h"
@@ -27,9 +26,16 @@ std::string PathOf(const SceneObject& obj, const SceneObject& world) {
 }
 
 // Depth first, parent before children, inactive objects included: a level may wake any of them.
-void ForEachObject(const SceneObject& root, const std::function<void(const SceneObject&)>& visit) {
-  visit(root);
-  for (int i = 0; i < root.transform().childCount(); ++i) ForEachObject(root.transform().GetChild(i)->gameObject(), visit);
+// `visit` returns whether to go on; so does the walk. A world is a few thousand objects, checked
+// in the frame that starts its level: a call through a type-erased function for each of them
+// cost more than the checks themselves.
+template <class Visit>
+bool ForEachObject(const SceneObject& root, Visit& visit) {
+  if (!visit(root)) return false;
+  for (const platform::Transform* child : root.transform().children()) {
+    if (!ForEachObject(child->gameObject(), visit)) return false;
+  }
+  return true;
 }
 
 // How far along the run (world z) a collider reaches; a shape that is not a box counts as
@@ -42,40 +48,42 @@ float DepthOf(const Collider& collider) {
   return 0;
 }
 
-// What keeps `obj`, in the tree under `root`, from walking as a character; empty when nothing does.
+// A character without the agent that walks it.
+bool CannotWalk(const SceneObject& obj) { return obj.GetComponent<Human>() && !obj.GetComponent<platform::NavMeshAgent>(); }
+
+// What is told of `obj`, in the tree under `root`, when it cannot walk.
 std::string WalkerProblem(const SceneObject& obj, const SceneObject& root) {
-  if (!obj.GetComponent<Human>() || obj.GetComponent<platform::NavMeshAgent>()) return {};
   return PathOf(obj, root) + ": a character without a NavMeshAgent can never reach the crowd or the fight";
 }
 
 }  // namespace
 
 std::string CharacterProblem(const SceneObject& character) {
-  std::string problem;
-  ForEachObject(character, [&](const SceneObject& obj) {
-    if (problem.empty()) problem = WalkerProblem(obj, character);
-  });
-  return problem;
+  const SceneObject* stuck = nullptr;
+  auto visit = [&stuck](const SceneObject& obj) {
+    if (CannotWalk(obj)) stuck = &obj;
+    return !stuck;
+  };
+  ForEachObject(character, visit);
+  return stuck ? WalkerProblem(*stuck, character) : std::string();
 }
 
 std::string WorldProblem(const SceneObject& world, float crowdSpeed, const SceneObject* crowdTile) {
   const SceneObject* flag = nullptr;
   const SceneObject* shipObject = nullptr;
-  std::string problem;
-  std::string character;  // told only when no tile is broken
-  // One walk for every check: a world is a few thousand objects, and each visit costs a trip
-  // to memory for the object and its components.
-  ForEachObject(world, [&](const SceneObject& obj) {
-    if (!problem.empty()) return;
-    if (obj.CompareTag("Flag") && !flag) flag = &obj;
-    if (obj.CompareTag("Ship") && !shipObject) shipObject = &obj;
-    if (obj.GetComponent<Tile>() && !obj.GetComponent<Collider>()) {
-      problem = PathOf(obj, world) + ": a tile without a collider can never be captured";
-    }
-    if (character.empty()) character = WalkerProblem(obj, world);
-  });
-  if (!problem.empty()) return problem;
-  if (!character.empty()) return character;
+  const SceneObject* brokenTile = nullptr;
+  const SceneObject* stuck = nullptr;  // told only when no tile is broken
+  // One walk for every check: each visit costs a trip to memory for the object and its components.
+  auto visit = [&](const SceneObject& obj) {
+    if (!flag && obj.CompareTag("Flag")) flag = &obj;
+    if (!shipObject && obj.CompareTag("Ship")) shipObject = &obj;
+    if (obj.GetComponent<Tile>() && !obj.GetComponent<Collider>()) brokenTile = &obj;
+    if (!stuck && CannotWalk(obj)) stuck = &obj;
+    return !brokenTile;
+  };
+  ForEachObject(world, visit);
+  if (brokenTile) return PathOf(*brokenTile, world) + ": a tile without a collider can never be captured";
+  if (stuck) return WalkerProblem(*stuck, world);
   if (!flag) return "/" + world.name() + ": no object tagged \"Flag\", so the run never ends";
   const Collider* flagCollider = flag->GetComponent<Collider>();
   if (!flagCollider) return PathOf(*flag, world) + ": the flag has no collider, so the crowd never touches it";
