@@ -55,6 +55,9 @@ class Component : public Object {
 
   /// A copy of this component with its fields (used by `Instantiate`).
   virtual std::unique_ptr<Component> Clone() const = 0;
+  /// A copy made earlier is handed out as if made now (see Engine::PrepareCopy): a component
+  /// that numbers itself in creation order takes the next number, as its Clone would have.
+  virtual void Renumber() {}
   /// Declares the editor-set fields, for the asset loader and reference remapping.
   virtual void VisitFields(FieldVisitor&) {}
   /// Whether the declared fields may hold a reference (a `Ref`, or a list, which may hold some):

@@ -158,6 +158,8 @@ SceneObject* Engine::TakeSpare(const Template& original, Transform* parent, bool
   std::vector<SceneObject*> added;
   added.reserve(copy.size());
   for (auto& obj : copy) {
+    // Components in the order CopyNode clones them: each object's, then its children's.
+    for (const auto& c : obj->components_) c->Renumber();
     obj->removed_ = false;
     obj->destroyPending_ = false;
     obj->transform_.dirty_ = true;

@@ -42,6 +42,8 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() = default;
 
+void Collider::Renumber() { creationIndex_ = NextCreationIndex(); }
+
 void Collider::SetCenter(const Vec3& center) { center_ = center; }
 
 RigidBody* Collider::attachedRigidBody() const {

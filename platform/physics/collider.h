@@ -28,6 +28,7 @@ class Collider : public Component {
   Collider(const Collider& other);
   /// Leaves the physics world first (through OnDisable).
   ~Collider() override;
+  void Renumber() override;
 
   /// Centre of the shape in the object's local space.
   Vec3 center() const { return center_; }

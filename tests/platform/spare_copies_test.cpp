@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 
 using namespace platform;
 
@@ -125,6 +126,26 @@ TEST_F(SpareCopiesTest, AKeptCopyJoinsTheSceneWhereAFreshOneWould) {
     EXPECT_EQ(engine.objects()[i]->transform().changeCount(), fresh.objects()[i]->transform().changeCount())
         << engine.objects()[i]->name();
   }
+}
+
+// Colliders are told apart by the order they were made in (contacts and queries come in it): a
+// copy handed out again is numbered as a copy made at that moment would be.
+TEST_F(SpareCopiesTest, AHandedOutCopysCollidersComeAfterEverythingMadeBeforeIt) {
+  const Template crate = engine.resources().LoadTemplate("Templates/Crate");
+  engine.PrepareCopy(crate);
+  Reload();  // the new pool takes the three copies kept from the old one
+  const std::uint64_t between = engine.CreateObject("between").AddComponent<BoxCollider>().creationIndex();
+  SceneObject& prepared = engine.Instantiate(crate);
+  std::vector<std::uint64_t> order;
+  auto note = [&order](const SceneObject& copy) {
+    order.push_back(copy.GetComponent<Collider>()->creationIndex());
+    order.push_back(copy.transform().Find("Lid")->gameObject().GetComponent<Collider>()->creationIndex());
+  };
+  for (const auto& copy : PoolOf(engine).made) note(*copy);
+  order.push_back(between);
+  note(prepared);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << ::testing::PrintToString(order);
+  EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
 }
 
 TEST_F(SpareCopiesTest, OnlyCopiesLeftAsTheyWereMadeAreKept) {
