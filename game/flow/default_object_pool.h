@@ -28,6 +28,8 @@ class DefaultObjectPool final : public platform::ComponentOf<DefaultObjectPool> 
   /// make: as many as it will not find waiting untouched (see Engine::PrepareCopy). For frames
   /// with time to spare, such as the end screen's.
   void PrepareNextFill() const;
+  /// Lets go of the waiting copies (see GameManager::OnDestroy).
+  void OnDestroy() override { queue.clear(); }
 
   void VisitFields(platform::FieldVisitor& v) override {
     v.Field("poolCapacity", poolCapacity, platform::InRange(0, kMaxPoolCapacity));

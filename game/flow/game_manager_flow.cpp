@@ -213,6 +213,9 @@ platform::Task GameManager::PrepareNextLevel() {
 
 void GameManager::OnDestroy() {
   if (Instance.Get() == this && levelWon_ && playerData_.coins != savedCoins_) Save();
+  // Let go of the waiting humans now, not when this object's memory goes a few frames on: the
+  // next scene's pool takes them as new objects only if nothing from before still holds them.
+  humansQueue.clear();
 }
 
 void GameManager::JewelThrown() { ++jewelsInFlight_; }

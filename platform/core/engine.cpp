@@ -18,6 +18,10 @@ Engine* gCurrent = nullptr;
 // "three steps' worth" from running two.
 constexpr double kStepSlack = 1e-6;
 
+// Removed objects whose memory one frame releases: a frame's own removals fit, and the few
+// thousand of a scene swap go over the dozen frames after it instead of all in the swap's.
+constexpr std::size_t kReleasedPerFrame = 256;
+
 bool Runs(const Behaviour* b) { return b->started() && b->isActiveAndEnabled() && !b->destroyPending(); }
 
 // By index: a hook may add behaviours (instantiating), which join the list unstarted.
@@ -50,6 +54,7 @@ Engine::Engine(EngineSettings settings)
   // A frame may wake, and destroy, this many behaviours, objects and components before its
   // queues grow.
   startQueue_.reserve(256);
+  retired_.reserve(2 * kReleasedPerFrame);
   for (auto* queue : {&destroyQueue_, &spareDestroyQueue_, &removedRoots_}) queue->reserve(256);
   trimmed_.reserve(256);
   for (auto* queue : {&componentDestroyQueue_, &spareComponentQueue_}) queue->reserve(256);
@@ -68,6 +73,7 @@ Engine::~Engine() {
   startQueue_.clear();
   index_.Clear();
   owned_.clear();
+  retired_.clear();
   shelves_.clear();
   // Systems go after the objects that talk to them, newest first.
   while (!systems_.empty()) systems_.pop_back();
@@ -314,6 +320,7 @@ void Engine::PausedTick(double realDeltaSeconds) {
 
 void Engine::EndFrame() {
   FlushDestroyed();
+  ReleaseRetired(kReleasedPerFrame);
   ticking_ = false;  // the frame's loops are done: the scene may be swapped now
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);

@@ -10,7 +10,8 @@
 ///   3. pending Starts (behaviours new since last frame), then Update;
 ///   4. frame tasks that are due (next frame, scaled and real-time waits);
 ///   5. Phase::FrameTweens → Phase::Navigation → Phase::Interface → Phase::Animation → LateUpdate;
-///   6. Phase::Render → end-of-frame tasks → destroyed objects removed → a requested scene load.
+///   6. Phase::Render → end-of-frame tasks → destroyed objects removed → a slice of the memory
+///      of objects removed earlier released → a requested scene load.
 /// A paused frame (see `SetPaused`) samples the input, then runs only Phase::Interface,
 /// Phase::Render, removals and a scene load: game time, physics, Updates, tasks (end-of-frame
 /// ones too), tweens, agents and animation all hold still.
@@ -270,6 +271,8 @@ class Engine {
   void PausedTick(double realDeltaSeconds);
   void EndFrame();
   void FlushDestroyed();
+  void EndLives(SceneObject& obj);
+  void ReleaseRetired(std::size_t most);
   void RemoveNow(SceneObject& obj);
   void UnloadScene();
 
@@ -311,6 +314,7 @@ class Engine {
   double physicsAccumulator_ = 0;
 
   ObjectList owned_;                   // creation order
+  ObjectList retired_;                 // removed, their memory not yet released
   std::vector<SceneObject*> objects_;  // same order, for queries
   std::vector<SceneObject*> roots_;
   mutable ComponentIndex index_;  // made on the first query for a class, which may be a const one
@@ -330,7 +334,8 @@ class Engine {
   bool anyRemoved_ = false;
   std::vector<Ref<SceneObject>> spares_;  // copies made to wait in this scene, in creation order
   std::vector<Shelf> shelves_;
-  std::vector<SceneObject*> spareTree_;  // SetAsideSpares' list, kept for the next copy
+  std::vector<SceneObject*> spareTree_;    // SetAsideSpares' list, kept for the next copy
+  std::vector<LifeToken*> renewedTokens_;  // RenewIdentities' list, likewise
   std::string sceneName_;
   std::string pendingScene_;
 

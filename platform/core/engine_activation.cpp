@@ -231,7 +231,29 @@ void Engine::FlushDestroyed() {
     if (!obj->removed_) std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
   }
   trimmed_.clear();
-  std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return o->removed_; });
+  // Gone for everyone now (Refs read null); the memory goes a slice a frame (ReleaseRetired).
+  std::size_t kept = 0;
+  for (auto& owned : owned_) {
+    if (owned->removed_) {
+      EndLives(*owned);
+      retired_.push_back(std::move(owned));
+    } else {
+      if (&owned_[kept] != &owned) owned_[kept] = std::move(owned);
+      ++kept;
+    }
+  }
+  owned_.resize(kept);
+  if (ObjectMemoryPassesThrough()) ReleaseRetired(retired_.size());  // a use after removal is caught at once
+}
+
+void Engine::EndLives(SceneObject& obj) {
+  obj.token_->alive = false;
+  obj.transform_.token_->alive = false;
+  for (const auto& c : obj.components_) c->token_->alive = false;
+}
+
+void Engine::ReleaseRetired(std::size_t most) {
+  for (; most > 0 && !retired_.empty(); --most) retired_.pop_back();
 }
 
 }  // namespace platform

@@ -122,7 +122,8 @@ void Engine::SetAsideSpares() {
 }
 
 void Engine::RenewIdentities(const ObjectList& copy) {
-  std::vector<LifeToken*> old;
+  std::vector<LifeToken*>& old = renewedTokens_;
+  old.clear();
   for (const auto& obj : copy) {
     ForEachPart(*obj, [&old](Object& part) { old.push_back(part.TakeNewToken()); });
   }

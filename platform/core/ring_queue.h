@@ -31,6 +31,11 @@ class RingQueue {
     --size_;
   }
 
+  /// Empties the queue and keeps its room.
+  void clear() {
+    while (!empty()) pop_front();
+  }
+
   template <class... Args>
   void emplace_back(Args&&... args) {
     if (size_ == slots_.size()) Regrow(slots_.empty() ? 8 : 2 * slots_.size());

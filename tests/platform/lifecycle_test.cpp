@@ -213,6 +213,26 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRefsGoNull) {
   EXPECT_EQ(engine.FindWithTag("Untagged")->name(), "killer");
 }
 
+// A removed object is gone for everyone at the frame's end; its memory goes a slice a frame
+// after, so that a scene swap does not release thousands of objects in the frame it swaps.
+TEST(Lifecycle, RemovedObjectsAreReleasedOverTheFramesAfterTheirRemoval) {
+  struct Counted final : ComponentOf<Counted> {
+    int* released = nullptr;
+    ~Counted() override { ++*released; }
+  };
+  int released = 0;
+  Engine engine;
+  SceneObject& parent = engine.CreateObject("parent");
+  for (int i = 0; i < 600; ++i) engine.CreateObject("child", &parent.transform()).AddComponent<Counted>().released = &released;
+  const Ref<SceneObject> gone = parent;
+  engine.Destroy(parent);
+  engine.Tick(kFrame);
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(engine.objects().empty());
+  for (int frame = 0; frame < 3; ++frame) engine.Tick(kFrame);
+  EXPECT_EQ(released, 600);
+}
+
 TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
   Journal j;  // outlives the engine, which reports OnDisable/OnDestroy as it goes
   Engine engine;
