@@ -289,7 +289,7 @@ class Engine {
   void Profile(Shelf& shelf, SceneObject& copy);
   void SetAsideSpares();
   SceneObject* TakeSpare(const Template& original, Transform* parent, bool active);
-  void RenewIdentities(const ObjectList& copy);
+  void RenewIdentities(const std::vector<SceneObject*>& copy);
 
   EngineSettings settings_;
   TimeState time_;

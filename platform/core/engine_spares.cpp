@@ -121,7 +121,7 @@ void Engine::SetAsideSpares() {
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
 }
 
-void Engine::RenewIdentities(const ObjectList& copy) {
+void Engine::RenewIdentities(const std::vector<SceneObject*>& copy) {
   std::vector<LifeToken*>& old = renewedTokens_;
   old.clear();
   for (const auto& obj : copy) {
@@ -143,38 +143,38 @@ SceneObject* Engine::TakeSpare(const Template& original, Transform* parent, bool
   if (shelf == shelves_.end() || shelf->copies.empty()) return nullptr;
   ObjectList copy = std::move(shelf->copies.back());
   shelf->copies.pop_back();
-  // Refs from before the reload still held somewhere (beyond the copy's own) would find the
-  // copy handed out again: it must be a new object to them.
-  std::size_t part = 0;
-  bool held = false;
-  for (const auto& obj : copy) {
-    ForEachPart(*obj, [&](Object& p) { held = held || p.token_->refs != shelf->refs[part++]; });
-  }
-  if (held) RenewIdentities(copy);
-
-  // Back to the state a fresh copy is in before it joins the scene.
+  // Back to the state a fresh copy is in before it joins the scene, in one pass over it.
   SceneObject& root = *copy.front();
   root.spareOf_ = nullptr;  // handed out: a waiting copy again only if InstantiateInactive says so
   root.activeSelf_ = active && original.root->activeSelf_;
   std::vector<SceneObject*> added;
   added.reserve(copy.size());
-  for (auto& obj : copy) {
+  std::size_t part = 0;
+  bool held = false;
+  for (std::size_t i = 0; i < copy.size(); ++i) {
+    // The objects were made long before and are far from the cache: ask for the next ones early.
+    if (i + 4 < copy.size()) __builtin_prefetch(copy[i + 4].get());
+    SceneObject& obj = *copy[i];
+    // Refs from before the reload still held somewhere (beyond the copy's own) would find the
+    // copy handed out again: it must then be a new object to them (below).
+    ForEachPart(obj, [&](Object& p) { held = held || p.token_->refs != shelf->refs[part++]; });
     // Components in the order CopyNode clones them: each object's, then its children's.
-    for (const auto& c : obj->components_) c->Renumber();
-    obj->removed_ = false;
-    obj->destroyPending_ = false;
-    obj->transform_.dirty_ = true;
-    obj->transform_.changes_ = 0;
-    if (obj.get() == &root) {
+    for (const auto& c : obj.components_) c->Renumber();
+    obj.removed_ = false;
+    obj.destroyPending_ = false;
+    obj.transform_.dirty_ = true;
+    obj.transform_.changes_ = 0;
+    if (&obj == &root) {
       const Transform& model = original.root->transform();
       root.transform_.SetLocalPosition(model.localPosition());
       root.transform_.SetLocalRotation(model.localRotation());
       root.transform_.SetLocalScale(model.localScale());
     }
-    Register(*obj);
-    added.push_back(obj.get());
-    owned_.push_back(std::move(obj));
+    Register(obj);
+    added.push_back(&obj);
+    owned_.push_back(std::move(copy[i]));
   }
+  if (held) RenewIdentities(added);
   if (parent) root.transform().SetParent(parent, false);
   Wake(added);
   return &root;
