@@ -167,11 +167,13 @@ BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From a level's end screen to the next level's first frame: the screen's button asks for the
 // scene again, the frame ends with the reload, and the next frame runs the level's start-up.
-// Each iteration has the bot play the first world to its end first, untimed.
+// Each iteration has the bot play the first world to its end first, untimed. `heaviestAfter`:
+// the slowest of the fifteen frames after, in ms, which release the old scene's memory.
 void BM_LevelReload(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / ("gridswarmer-reloadbench-" + std::to_string(::getpid()));
   const app::Options options = OneBotLevel(data);
   double allocations = 0;
+  double heaviestAfter = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(data);
@@ -191,11 +193,20 @@ void BM_LevelReload(benchmark::State& state) {
     engine.Tick(kFrame);  // the next level's start-up
     allocations += static_cast<double>(platform::AllocationCount() - before);
     state.PauseTiming();
+    // The old scene's memory goes over the frames after the swap: the slowest of them, in ms.
+    double heaviest = 0;
+    for (int i = 0; i < 15; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      engine.Tick(kFrame);
+      heaviest = std::max(heaviest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    heaviestAfter += heaviest;
     session.reset();
     state.ResumeTiming();
   }
   fs::remove_all(data);
   state.counters["allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+  state.counters["heaviestAfter"] = benchmark::Counter(heaviestAfter, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelReload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
