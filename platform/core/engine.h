@@ -276,7 +276,8 @@ class Engine {
   void RemoveNow(SceneObject& obj);
   void UnloadScene();
 
-  // Pools' untouched copies kept through a scene unload (engine_spares.cpp).
+  // Copies waiting to be handed out: pools' untouched ones kept through a scene unload, and
+  // those PrepareCopy made ahead (engine_spares.cpp).
   struct Shelf {
     const SceneObject* original;  // the template's root
     // Taken from its first copy, parents before children: each object's child and component

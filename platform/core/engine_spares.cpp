@@ -1,7 +1,8 @@
 // Copies made to wait, kept through a scene unload. A level's pools fill themselves at start-up
 // and the level uses a few of their copies; the rest would be destroyed with the scene and made
 // again, object by object, by the next level's pools. Kept instead, each comes back as the copy
-// it was when made: nothing in it ever woke, and nothing changed it while it waited.
+// it was when made: nothing in it ever woke, and nothing changed it while it waited. Copies
+// made ahead of need (PrepareCopy) wait on the same shelves, outside any scene.
 
 #include <algorithm>
 
