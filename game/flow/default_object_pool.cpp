@@ -1,5 +1,7 @@
 #include "game/flow/default_object_pool.h"
 
+#include <algorithm>
+
 #include "platform/ui/canvas_group.h"
 
 namespace game {
@@ -19,12 +21,12 @@ void DefaultObjectPool::InitPool() {
 
 void DefaultObjectPool::PrepareNextFill() const {
   if (!objectToPool) return;
-  platform::Engine& engine = gameObject().engine();
-  std::size_t untouched = engine.WaitingCopies(objectToPool);
+  std::size_t untouched = 0;
   for (std::size_t i = 0; i < queue.size(); ++i) {
     if (const SceneObject* copy = queue[i].Get(); copy && platform::Engine::IsSpare(*copy)) ++untouched;
   }
-  for (auto n = static_cast<std::size_t>(poolCapacity); untouched < n; ++untouched) engine.PrepareCopy(objectToPool);
+  const auto capacity = static_cast<std::size_t>(poolCapacity);
+  gameObject().engine().PrepareUntilWaiting(objectToPool, capacity - std::min(capacity, untouched));
 }
 
 SceneObject* DefaultObjectPool::Take() {

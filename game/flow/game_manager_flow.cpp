@@ -196,11 +196,10 @@ platform::Task GameManager::PrepareNextLevel() {
   if (world && engine.WaitingCopies(world) == 0) engine.PrepareCopy(world);
   co_await platform::NextFrame();
   if (humanPrefab) {
-    std::size_t untouched = engine.WaitingCopies(humanPrefab);
-    for (const platform::Ref<SceneObject>& human : humansQueue) {
-      if (human && platform::Engine::IsSpare(*human)) ++untouched;
-    }
-    for (auto n = static_cast<std::size_t>(humansCapacity); untouched < n; ++untouched) engine.PrepareCopy(humanPrefab);
+    const auto untouched = static_cast<std::size_t>(std::count_if(
+        humansQueue.begin(), humansQueue.end(), [](const auto& human) { return human && platform::Engine::IsSpare(*human); }));
+    const auto capacity = static_cast<std::size_t>(humansCapacity);
+    engine.PrepareUntilWaiting(humanPrefab, capacity - std::min(capacity, untouched));
   }
   UIManager* hud = UI();
   for (DefaultObjectPool* pool :

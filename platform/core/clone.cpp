@@ -101,17 +101,19 @@ SceneObject& CopyNode(const SceneObject& src, Engine& engine, ObjectList& store,
   return dst;
 }
 
-// Points declared references at the copies of their targets.
-class Remapper final : public FieldVisitor {
+// Calls `onRef(field, target)` for each declared reference that points somewhere, in lists and
+// records too.
+template <class OnRef>
+class EachReference final : public FieldVisitor {
  public:
-  explicit Remapper(const Mapping& map) : map_(map) {}
-  void Visit(const char*, const FieldRef& field) override { Remap(field); }
+  explicit EachReference(OnRef onRef) : onRef_(onRef) {}
+  void Visit(const char*, const FieldRef& field) override { Walk(field); }
 
  private:
-  void Remap(const FieldRef& field) {
+  void Walk(const FieldRef& field) {
     if (field.kind == FieldKind::List) {
       const std::size_t n = field.list->size(field.ptr);
-      for (std::size_t i = 0; i < n; ++i) Remap(field.list->element(field.ptr, i));
+      for (std::size_t i = 0; i < n; ++i) Walk(field.list->element(field.ptr, i));
       return;
     }
     if (field.kind == FieldKind::Record) {
@@ -119,40 +121,20 @@ class Remapper final : public FieldVisitor {
       return;
     }
     if (field.kind != FieldKind::Ref) return;
-    const Object* target = field.ref->get(field.ptr);
-    if (!target) return;
-    if (Object* copy = map_.Find(target)) field.ref->assignExact(field.ptr, copy);
+    if (Object* target = field.ref->get(field.ptr)) onRef_(field, target);
   }
-  const Mapping& map_;
+  OnRef onRef_;
 };
 
+// Points declared references at the copies of their targets.
 void RemapAll(Copy& copy) {
-  Remapper remap(copy.map);
+  EachReference remap([&map = copy.map](const FieldRef& field, Object* target) {
+    if (Object* mapped = map.Find(target)) field.ref->assignExact(field.ptr, mapped);
+  });
   for (Component* c : copy.components) {
     if (c->MayHoldReferences()) c->VisitFields(remap);
   }
 }
-
-// Sets each declared reference to what it points at, so that it holds its target's current token.
-class Rebinder final : public FieldVisitor {
- public:
-  void Visit(const char*, const FieldRef& field) override { Rebind(field); }
-
- private:
-  void Rebind(const FieldRef& field) {
-    if (field.kind == FieldKind::List) {
-      const std::size_t n = field.list->size(field.ptr);
-      for (std::size_t i = 0; i < n; ++i) Rebind(field.list->element(field.ptr, i));
-      return;
-    }
-    if (field.kind == FieldKind::Record) {
-      field.record->visit(field.ptr, *this);
-      return;
-    }
-    if (field.kind != FieldKind::Ref) return;
-    if (Object* target = field.ref->get(field.ptr)) field.ref->assignExact(field.ptr, target);
-  }
-};
 
 // Finds a field that is a reference or a list (whose elements are known only once it has some).
 class ReferenceProbe final : public FieldVisitor {
@@ -176,7 +158,8 @@ std::size_t CopyEntries(const SceneObject& original) {
 }
 
 void RebindReferences(Component& c) {
-  Rebinder rebind;
+  // Assigned the target it already has, a reference takes up the target's current token.
+  EachReference rebind([](const FieldRef& field, Object* target) { field.ref->assignExact(field.ptr, target); });
   c.VisitFields(rebind);
 }
 

@@ -109,6 +109,8 @@ class Engine {
   const SceneObject& PrepareCopy(const Template& original);
   /// Copies of `original` waiting to be handed out (prepared, or kept from an unloaded scene).
   std::size_t WaitingCopies(const Template& original) const;
+  /// PrepareCopy until `copies` copies of `original` wait.
+  void PrepareUntilWaiting(const Template& original, std::size_t copies);
   /// Whether `copy` still waits untouched, and would be kept if its scene unloaded now.
   static bool IsSpare(const SceneObject& copy) { return copy.spareOf_ != nullptr; }
   /// Removes the object (and its children) at the end of this frame; its tasks stop now.

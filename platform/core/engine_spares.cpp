@@ -42,12 +42,18 @@ void ForEachPart(SceneObject& obj, Visit&& visit) {
   for (const auto& c : obj.components()) visit(static_cast<Object&>(*c));
 }
 
+// The shelf of `original`'s copies, or null.
+template <class Shelves>
+auto* ShelfIn(Shelves& shelves, const SceneObject* original) {
+  auto shelf = std::find_if(shelves.begin(), shelves.end(), [original](const auto& s) { return s.original == original; });
+  return shelf == shelves.end() ? nullptr : &*shelf;
+}
+
 }  // namespace
 
 Engine::Shelf& Engine::ShelfOf(const SceneObject& original) {
-  auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == &original; });
-  if (shelf == shelves_.end()) shelf = shelves_.insert(shelves_.end(), Shelf{&original, {}, {}, {}});
-  return *shelf;
+  if (Shelf* shelf = ShelfIn(shelves_, &original)) return *shelf;
+  return shelves_.emplace_back(Shelf{&original, {}, {}, {}});
 }
 
 void Engine::Profile(Shelf& shelf, SceneObject& copy) {
@@ -78,9 +84,12 @@ const SceneObject& Engine::PrepareCopy(const Template& original) {
 }
 
 std::size_t Engine::WaitingCopies(const Template& original) const {
-  auto shelf =
-      std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == original.root; });
-  return shelf == shelves_.end() ? 0 : shelf->copies.size();
+  const Shelf* shelf = ShelfIn(shelves_, original.root);
+  return shelf ? shelf->copies.size() : 0;
+}
+
+void Engine::PrepareUntilWaiting(const Template& original, std::size_t copies) {
+  for (std::size_t waiting = WaitingCopies(original); waiting < copies; ++waiting) PrepareCopy(original);
 }
 
 void Engine::SetAsideSpares() {
@@ -139,9 +148,8 @@ void Engine::RenewIdentities(const std::vector<SceneObject*>& copy) {
 }
 
 SceneObject* Engine::TakeSpare(const Template& original, Transform* parent, bool active) {
-  auto shelf =
-      std::find_if(shelves_.begin(), shelves_.end(), [&original](const Shelf& s) { return s.original == original.root; });
-  if (shelf == shelves_.end() || shelf->copies.empty()) return nullptr;
+  Shelf* shelf = ShelfIn(shelves_, original.root);
+  if (!shelf || shelf->copies.empty()) return nullptr;
   ObjectList copy = std::move(shelf->copies.back());
   shelf->copies.pop_back();
   // Back to the state a fresh copy is in before it joins the scene, in one pass over it.
